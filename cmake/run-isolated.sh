@@ -1,0 +1,16 @@
+#!/bin/sh
+# Runs one test program with a fresh home and XDG folders, so that no test
+# reads or writes the user's real settings, and removes them afterwards.
+set -u
+root=$(mktemp -d "${TMPDIR:-/tmp}/tavrio-test.XXXXXX") || exit 1
+trap 'rm -rf "$root"' EXIT INT TERM
+mkdir -p "$root/home" "$root/config" "$root/data" "$root/cache" "$root/runtime" "$root/tmp"
+chmod 700 "$root/runtime"
+export HOME="$root/home"
+export XDG_CONFIG_HOME="$root/config"
+export XDG_DATA_HOME="$root/data"
+export XDG_CACHE_HOME="$root/cache"
+export XDG_RUNTIME_DIR="$root/runtime"
+export TMPDIR="$root/tmp"
+export WF_POWER_DRY_RUN=1
+"$@"
