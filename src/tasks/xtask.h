@@ -1,0 +1,121 @@
+#ifndef XTASK_H
+#define XTASK_H
+
+#include <QObject>
+#include <QString>
+
+// The record shared by every unit of work: a download of a web video or a
+// conversion of a local file. It holds identity, addresses, names, paths,
+// size, progress, status and result, announces every change of a field, and
+// declares the operations that the scheduler drives.
+class XTask : public QObject
+{
+    Q_OBJECT
+public:
+    enum TASK_STATUS { WAITING, CAPTURING, DOWNLOADING, CONVERTING, PAUSED, STOPPED };
+    Q_ENUM(TASK_STATUS)
+
+    enum DATA_CHANGED {
+        ASSOCIATE_ID_CHANGED,
+        URL_CHANGED,
+        TITLE_CHANGED,
+        SAVE_PATH_CHANGED,
+        TEMP_SAVE_PATH_CHANGED,
+        PROFILE_ID_CHANGED,
+        FILE_NAME_CHANGED,
+        FILE_SIZE_CHANGED,
+        DURATION_CHANGED,
+        THUMB_FILE_NAME_CHANGED,
+        PROGRESS_CHANGED,
+        STATUS_CHANGED,
+        RESULT_CHANGED,
+        VISIBLE_CHANGED
+    };
+    Q_ENUM(DATA_CHANGED)
+
+    XTask();
+    explicit XTask(const QString& id);
+    ~XTask() override;
+
+    QString id() const { return m_id; }
+    QString associateId() const { return m_associateId; }
+    QString srcUrl() const { return m_srcUrl; }
+    QString url() const { return m_url; }
+    QString title() const { return m_title; }
+    QString savePath() const { return m_savePath; }
+    QString tempSavePath() const { return m_tempSavePath; }
+    QString profileId() const { return m_profileId; }
+    QString fileName() const { return m_fileName; }
+    QString thumbFileName() const { return m_thumbFileName; }
+    int duration() const { return m_duration; }
+    qint64 fileSize() const { return m_fileSize; }
+    int progress() const { return m_progress; }
+    int result() const { return m_result; }
+    TASK_STATUS status() const { return m_status; }
+    bool visible() const { return m_visible; }
+    bool removed() const { return m_removed; }
+
+    void setAssociateId(const QString& id);
+    void setSrcUrl(const QString& url);
+    void setUrl(const QString& url);
+    void setTitle(const QString& title);
+    void setSavePath(const QString& path);
+    void setTempSavePath(const QString& path);
+    void setProfileId(const QString& id);
+    void setFileName(const QString& fileName);
+    void setThumbFileName(const QString& fileName);
+    void setDuration(int seconds);
+    void setFileSize(qint64 bytes);
+    void setProgress(int percent);
+    void setResult(int result);
+    void setStatus(TASK_STATUS status);
+    void setVisible(bool visible);
+    void setRemoved(bool removed);
+
+    // Display text and skin image of the task's current state.
+    QString statusText() const;
+    QString statusIconName() const;
+    static QString statusText(TASK_STATUS status, int result);
+    static QString statusIconName(TASK_STATUS status, int result);
+    // The message a negative result code shows; empty for other codes.
+    static QString errorText(int result);
+
+    virtual int type() const = 0;
+    virtual void removeFiles();
+    virtual int start();
+    virtual int pause();
+    virtual int stop();
+    virtual QString uniqueFilePath(const QString& ext);
+    virtual void renameOutput();
+    virtual void moveOutput();
+
+signals:
+    void dataChanged(XTask* ptask, XTask::DATA_CHANGED changed);
+    void statusChanged(XTask* ptask, XTask::TASK_STATUS old, XTask::TASK_STATUS now);
+
+private:
+    static QString generateId();
+    void relocateOutput();
+    // Moves the output file to newPath; false leaves the old file in place.
+    static bool relocateFile(const QString& oldPath, const QString& newPath);
+
+    QString m_id;
+    QString m_associateId;
+    QString m_srcUrl;
+    QString m_url;
+    QString m_title;
+    QString m_savePath;
+    QString m_tempSavePath;
+    QString m_profileId;
+    QString m_fileName;
+    QString m_thumbFileName;
+    int m_duration = 0;
+    qint64 m_fileSize = 0;
+    int m_progress = 0;
+    int m_result = 0;
+    TASK_STATUS m_status = STOPPED;
+    bool m_visible = true;
+    bool m_removed = false;
+};
+
+#endif // XTASK_H
