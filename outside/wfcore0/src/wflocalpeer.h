@@ -1,0 +1,46 @@
+#ifndef WFLOCALPEER_H
+#define WFLOCALPEER_H
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+// One end of the single-instance link. The first process listens on a local
+// socket; a later one connects to it and sends one text message.
+//
+// Wire format: a 32-bit big-endian byte count, the UTF-8 text, then the
+// receiver answers with one acknowledgement byte (0x06).
+class WfLocalPeer : public QObject
+{
+    Q_OBJECT
+public:
+    WfLocalPeer(const QString& socketPath, QObject* parent = nullptr);
+    ~WfLocalPeer() override;
+
+    // True when another process already listens; otherwise this process
+    // starts listening (replacing a socket file left by a crashed process).
+    bool isClient();
+    bool isListening() const;
+    bool sendMessage(const QString& message, int timeoutMs);
+    QString socketPath() const { return m_path; }
+
+    // <runtime dir>/<code name>-<uid>[-<id>].sock, where the runtime dir is
+    // XDG_RUNTIME_DIR (or the temporary folder); falls back to a hashed name in
+    // the temporary folder when the path is too long for a socket address.
+    static QString socketPathFor(const QString& codename, const QString& id);
+
+signals:
+    void messageReceived(const QString& message);
+
+private:
+    void onNewConnection();
+    void onReadyRead(QLocalSocket* socket);
+    bool listen();
+
+    QString m_path;
+    QLocalServer* m_server = nullptr;
+};
+
+#endif // WFLOCALPEER_H
