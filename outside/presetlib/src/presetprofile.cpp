@@ -264,6 +264,8 @@ int64_t PresetProfile::CalcAVOutputFileSize(int64_t durationUs, int vbitrate, in
 {
     // Length that is converted: the source less the preset's start, cut to the
     // preset's duration.
+    if (durationUs <= m_startUs)
+        return 0;
     int64_t length = durationUs - m_startUs;
     if (m_durationUs > 0)
         length = std::min(length, m_durationUs);
@@ -307,10 +309,12 @@ int64_t PresetProfile::CalcAVOutputFileSize(int64_t durationUs, int vbitrate, in
         }
         const long double payload = seconds * (static_cast<long double>(video) + audio) / 8.0L;
         if (payload > 0.0L)
-            bytes = payload * 1.02L + 4096.0L; // container: 2 % plus a header
+            bytes = payload + payload * 2.0L / 100.0L + 4096.0L; // container: 2 % plus a header
     }
     const long double limit = static_cast<long double>(std::numeric_limits<int64_t>::max());
-    return bytes >= limit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(bytes);
+    if (!(bytes < limit))
+        return std::numeric_limits<int64_t>::max();
+    return static_cast<int64_t>(std::floor(bytes + 0.5L));
 }
 
 bool PresetProfile::GetOutSizeForSpecialVcodec(int width, int height, int &outWidth, int &outHeight,
