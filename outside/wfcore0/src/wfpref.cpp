@@ -58,7 +58,7 @@ WfPref* WfPref::instance()
 }
 
 WfPref::WfPref()
-    : m_mutex(new QMutex)
+    : m_mutex(new QMutex(QMutex::Recursive)) // standard folders read the product name while the store loads
 {
     loadProduct();
     if (QCoreApplication* app = QCoreApplication::instance()) {
