@@ -1,0 +1,38 @@
+#ifndef TRAKONPLAN_H
+#define TRAKONPLAN_H
+
+#include "trakonoptions.h"
+
+#include <QString>
+#include <QStringList>
+
+// Turns trakon's options into the argument list of the ffmpeg program that
+// does the work, with the equivalent modern options and filters.
+class TrakonPlan
+{
+public:
+    // False with a message when the options ask for something that cannot
+    // be done; warnings collect what is accepted but not honoured.
+    bool build(const TrakonOptions &options, QString *error);
+
+    QStringList ffmpegArgs;
+    QStringList warnings;
+    QString inputPath;     // the file ffmpeg reads
+    QString outputPath;    // the file (or numbered-file pattern) ffmpeg writes
+    bool sequence = false; // outputPath is a %d pattern
+
+    // The filter chain for the picture options: crop, scale, pad and a last
+    // scale when a size follows the pads. Empty when nothing is asked.
+    static QString videoFilter(const TrakonOptions &options);
+    // "pal" or "ntsc" for -target, from the output frame rate or size.
+    static QString norm(const TrakonOptions &options);
+    // Names of the ffmpeg encoders and muxers for trakon's short names.
+    static QString videoEncoder(const QString &codec);
+    static QString audioEncoder(const QString &codec);
+    static QString muxer(const QString &format);
+    // A %0Nd pattern as ffmpeg writes it ("%00d" becomes "%d"); sets
+    // *isPattern when the name holds one.
+    static QString ffmpegFileName(const QString &path, bool *isPattern);
+};
+
+#endif // TRAKONPLAN_H
