@@ -125,6 +125,9 @@ void TrakonRunner::requestQuit()
     if (m_quitRequested || m_finished)
         return;
     m_quitRequested = true;
+    // ffmpeg reports the end of its work after "q" too: only an end it had
+    // reported before makes the output complete.
+    m_completeBeforeQuit = m_sawEnd;
     if (m_process->state() == QProcess::NotRunning) {
         finish(EXIT_STOPPED);
         return;
@@ -266,7 +269,7 @@ void TrakonRunner::onProcessFinished(int exitCode, QProcess::ExitStatus status)
         printErr(m_messageRest);
     m_quitTimer->stop();
 
-    if (m_quitRequested && !m_sawEnd) {
+    if (m_quitRequested && !m_completeBeforeQuit) {
         printErr("|Warning>>> stopped on request; the output is incomplete");
         finish(EXIT_STOPPED);
         return;

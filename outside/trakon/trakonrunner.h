@@ -72,6 +72,7 @@ private:
     qint64 m_reportedUs = -1;
     bool m_sawEnd = false;
     bool m_quitRequested = false;
+    bool m_completeBeforeQuit = false;
     int m_quitStage = 0;
     bool m_finished = false;
 };
