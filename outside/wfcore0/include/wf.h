@@ -19,6 +19,9 @@ WFCORE0_EXPORT QString tempPath();
 WFCORE0_EXPORT QString videoPath();
 // Folder that holds the program and its run-time tree (product.ini, skins/ ...).
 WFCORE0_EXPORT QString appDirPath();
+// Test seam: makes appDirPath() answer another folder (empty: the program's
+// own again). Skins, languages and the product configuration read there.
+WFCORE0_EXPORT void setAppDirPath(const QString& path);
 }
 
 #endif // WF_H

@@ -53,6 +53,8 @@ public:
     bool isRunning(const QString& message);
     bool sendMessage(const QString& message, int timeoutMs = 5000);
     QString serverName() const;
+    // Socket path the instances of the given id meet on.
+    static QString serverNameFor(const QString& id);
 
     void setMainWindow(QWidget* window);
     QWidget* mainWindow() const;

@@ -41,8 +41,19 @@ QString homeOr(QStandardPaths::StandardLocation location)
 
 namespace Wf {
 
+namespace {
+QString g_appDirOverride;
+}
+
+void setAppDirPath(const QString& path)
+{
+    g_appDirOverride = path;
+}
+
 QString appDirPath()
 {
+    if (!g_appDirOverride.isEmpty())
+        return g_appDirOverride;
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     // Libraries may ask before the application object exists.

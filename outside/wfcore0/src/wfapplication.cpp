@@ -23,7 +23,7 @@ WfApplication::WfApplication(const QString& id, int& argc, char** argv)
     setOrganizationName(pref->company_title());
     setApplicationName(pref->product_name());
     connect(this, &QCoreApplication::aboutToQuit, pref, [pref] { pref->sync(); });
-    m_peer = new WfLocalPeer(WfLocalPeer::socketPathFor(pref->product_codename(), id), this);
+    m_peer = new WfLocalPeer(serverNameFor(id), this);
     connect(m_peer, &WfLocalPeer::messageReceived, this, &WfApplication::onPeerMessage);
 }
 
@@ -83,7 +83,7 @@ bool WfApplication::checkInstallation(const QString& dir, QStringList* problems)
 
 bool WfApplication::checkIntegrality()
 {
-    return checkInstallation(applicationDirPath());
+    return checkInstallation(Wf::appDirPath());
 }
 
 void WfApplication::installTranslators()
@@ -159,6 +159,11 @@ bool WfApplication::sendMessage(const QString& message, int timeoutMs)
 QString WfApplication::serverName() const
 {
     return m_peer->socketPath();
+}
+
+QString WfApplication::serverNameFor(const QString& id)
+{
+    return WfLocalPeer::socketPathFor(WfPref::instance()->product_codename(), id);
 }
 
 void WfApplication::setMainWindow(QWidget* window) { m_mainWindow = window; }

@@ -3,6 +3,7 @@
 #include "wfwidgetposmanager.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -83,6 +84,12 @@ void WfPopWidget::restart()
 
 void WfPopWidget::fadeOut()
 {
+    // Window systems without opacity (offscreen, minimal) cannot fade.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        close();
+        return;
+    }
     auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
     fade->setDuration(kFadeTime);
     fade->setStartValue(windowOpacity());

@@ -29,6 +29,13 @@ QRect availableArea(const QRect& rect)
     return best ? best->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// Frame margins are known only once the window exists.
+void ensureCreated(QWidget* w)
+{
+    if (w && w->isWindow() && !w->testAttribute(Qt::WA_WState_Created))
+        w->winId();
+}
+
 } // namespace
 
 WfWidgetPosManager::WfWidgetPosManager(QObject* parent)
@@ -62,7 +69,7 @@ void WfWidgetPosManager::setMainWidget(QWidget* widget)
     m_main = widget;
     if (widget) {
         widget->installEventFilter(this);
-        m_lastMainRect = widget->geometry();
+        m_lastMainRect = widget->frameGeometry();
     }
 }
 
@@ -116,18 +123,30 @@ void WfWidgetPosManager::restore(QWidget* w, const QRect& fallback)
 
 void WfWidgetPosManager::initAll()
 {
+    ensureCreated(m_main);
+    for (const Buddy& b : qAsConst(m_buddies))
+        ensureCreated(b.widget);
     if (m_main) {
-        QRect centred(QPoint(0, 0), m_main->size());
-        centred.moveCenter(availableArea(m_main->geometry()).center());
-        restore(m_main, centred);
-        m_lastMainRect = m_main->geometry();
+        if (WfPref::instance()->value(positionKey(m_main)).toRect().isValid()) {
+            restore(m_main, m_main->geometry());
+        } else {
+            QRect centred(QPoint(0, 0), m_main->frameGeometry().size());
+            centred.moveCenter(availableArea(m_main->frameGeometry()).center());
+            m_main->move(fitOnScreen(centred).topLeft());
+        }
+        m_lastMainRect = m_main->frameGeometry();
     }
     for (const Buddy& b : qAsConst(m_buddies)) {
         if (!b.widget)
             continue;
-        const QRect beside = m_main ? buddyRect(m_main->geometry(), b.widget->size(), b.side)
-                                    : b.widget->geometry();
-        restore(b.widget, beside);
+        const QRect saved = WfPref::instance()->value(positionKey(b.widget)).toRect();
+        if (saved.isValid() || !m_main) {
+            restore(b.widget, b.widget->geometry());
+            continue;
+        }
+        // Frames side by side; move() places the frame.
+        const QRect beside = buddyRect(m_main->frameGeometry(), b.widget->frameGeometry().size(), b.side);
+        b.widget->move(fitOnScreen(beside).topLeft());
     }
 }
 
@@ -143,7 +162,7 @@ void WfWidgetPosManager::saveAll()
 
 bool WfWidgetPosManager::touches(const QRect& m, const Buddy& b) const
 {
-    const QRect r = b.widget->geometry();
+    const QRect r = b.widget->frameGeometry();
     switch (b.side) {
     case Left: return qAbs(r.right() + 1 - m.left()) <= kTouchDistance;
     case Top: return qAbs(r.bottom() + 1 - m.top()) <= kTouchDistance;
@@ -156,7 +175,7 @@ bool WfWidgetPosManager::touches(const QRect& m, const Buddy& b) const
 bool WfWidgetPosManager::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_main && event->type() == QEvent::Move) {
-        const QRect now = m_main->geometry();
+        const QRect now = m_main->frameGeometry();
         const QPoint delta = now.topLeft() - m_lastMainRect.topLeft();
         if (!delta.isNull()) {
             for (const Buddy& b : qAsConst(m_buddies)) {
@@ -166,7 +185,7 @@ bool WfWidgetPosManager::eventFilter(QObject* watched, QEvent* event)
         }
         m_lastMainRect = now;
     } else if (watched == m_main && event->type() == QEvent::Resize) {
-        m_lastMainRect = m_main->geometry();
+        m_lastMainRect = m_main->frameGeometry();
     } else if (event->type() == QEvent::Hide) {
         if (QWidget* w = qobject_cast<QWidget*>(watched))
             if (w->isWindow())
@@ -198,22 +217,24 @@ void WfWidgetPosManager::centerOn(QWidget* w, QWidget* parent)
 {
     if (!w)
         return;
+    ensureCreated(w);
     QRect around;
     if (parent && parent->window()->isVisible())
-        around = parent->window()->geometry();
+        around = parent->window()->frameGeometry();
     else
-        around = availableArea(w->geometry());
-    QRect r(QPoint(0, 0), w->size());
+        around = availableArea(w->frameGeometry());
+    QRect r(QPoint(0, 0), w->frameGeometry().size());
     r.moveCenter(around.center());
-    w->move(fitOnScreen(r).topLeft());
+    w->move(fitOnScreen(r).topLeft()); // move() places the frame
 }
 
 void WfWidgetPosManager::place(QWidget* w, Qt::Alignment align, int margin)
 {
     if (!w)
         return;
-    const QRect area = availableArea(w->geometry()).adjusted(margin, margin, -margin, -margin);
-    QRect r(QPoint(0, 0), w->size());
+    ensureCreated(w);
+    const QRect area = availableArea(w->frameGeometry()).adjusted(margin, margin, -margin, -margin);
+    QRect r(QPoint(0, 0), w->frameGeometry().size());
     r.moveCenter(area.center());
     if (align & Qt::AlignLeft)
         r.moveLeft(area.left());

@@ -1,0 +1,245 @@
+#include "wfdialog.h"
+#include "wfmainwindow.h"
+#include "wfpopwidget.h"
+#include "wfpref.h"
+#include "wfwidgetframe.h"
+#include "wfwidgethelper.h"
+#include "wfwidgetposmanager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QtTest>
+
+namespace {
+
+// Centres agree to a pixel (odd sizes round either way).
+bool sameCentre(const QRect& a, const QRect& b)
+{
+    return (a.center() - b.center()).manhattanLength() <= 2;
+}
+
+class Window : public WfMainWindow
+{
+public:
+    bool refuseClose = false;
+    int retranslations = 0;
+
+protected:
+    void retranslate() override
+    {
+        ++retranslations;
+        WfMainWindow::retranslate();
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (refuseClose)
+            e->ignore();
+        else
+            WfMainWindow::closeEvent(e);
+    }
+};
+
+class Dialog : public WfDialog
+{
+public:
+    int retranslations = 0;
+    int uiUpdates = 0;
+
+protected:
+    void retranslate() override { ++retranslations; }
+    void updateUiState() override { ++uiUpdates; }
+};
+
+} // namespace
+
+class TestWfWidgets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void popNoticeShowsAndFades();
+    void mainWindowLivesInAFrame();
+    void frameCloseAsksTheWindow();
+    void updateCheckSettings_data();
+    void updateCheckSettings();
+    void dialogHooks();
+    void helperRestoresGeometry();
+    void buddyFollowsMainWindow();
+};
+
+void TestWfWidgets::popNoticeShowsAndFades()
+{
+    WfPopWidget::setDisplayTime(50);
+    WfPopWidget::showText(QString(), QStringLiteral("Newly added 2 downloading task(s)."), false, Qt::AlignCenter);
+    QCOMPARE(WfPopWidget::lastText(), QStringLiteral("Newly added 2 downloading task(s)."));
+    QPointer<WfPopWidget> pop = WfPopWidget::current();
+    QVERIFY(pop);
+    QVERIFY(pop->isVisible());
+    QVERIFY(pop->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(pop->text(), QStringLiteral("Newly added 2 downloading task(s)."));
+    QVERIFY(sameCentre(pop->frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry()));
+
+    WfPopWidget::showText(QStringLiteral("T"), QStringLiteral("second"));
+    QCOMPARE(WfPopWidget::current(), pop.data()); // one notice at a time
+    QCOMPARE(pop->text(), QStringLiteral("second"));
+    QTRY_VERIFY_WITH_TIMEOUT(pop.isNull(), 10000); // faded and gone
+    QVERIFY(!WfPopWidget::current());
+    WfPopWidget::setDisplayTime(3000);
+}
+
+void TestWfWidgets::mainWindowLivesInAFrame()
+{
+    QPointer<Window> w = new Window;
+    QVERIFY(w->initialize());
+    QWidget* frame = w->widgetFrame();
+    QPointer<QWidget> guard = frame;
+    QCOMPARE(frame->metaObject()->className(), "WfWidgetFrame");
+    QVERIFY(frame->isWindow());
+    QCOMPARE(w->window(), frame);
+    // The framework's actions are found by name from the frame.
+    for (const char* name : {"actionWfSkin", "actionWfLanguage", "actionWfAbout", "actionWfExit"}) {
+        QAction* a = frame->findChild<QAction*>(QLatin1String(name));
+        QVERIFY2(a && !a->text().isEmpty(), name);
+    }
+    w->widgetHelper()->setAllWindowTitle(QStringLiteral("Testo"));
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Testo"));
+    w->show(true);
+    QVERIFY(frame->isVisible() && w->isVisible());
+    const int before = w->retranslations;
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(w, &change);
+    QCOMPARE(w->retranslations, before + 1);
+    w->show(false);
+    QVERIFY(!frame->isVisible());
+    delete w.data();
+    QVERIFY(guard.isNull()); // the frame goes with the window
+
+    QPointer<Window> w2 = new Window;
+    delete w2->widgetFrame(); // and the window with the frame
+    QVERIFY(w2.isNull());
+}
+
+void TestWfWidgets::frameCloseAsksTheWindow()
+{
+    Window w;
+    w.show(true);
+    w.refuseClose = true;
+    QVERIFY(!w.widgetFrame()->close());
+    QVERIFY(w.widgetFrame()->isVisible());
+    w.refuseClose = false;
+    QVERIFY(w.widgetFrame()->close());
+    QVERIFY(!w.widgetFrame()->isVisible());
+}
+
+void TestWfWidgets::updateCheckSettings_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("day") << 1 << 1;
+    QTest::newRow("week") << 7 << 7;
+    QTest::newRow("month") << 30 << 30;
+    QTest::newRow("near a week") << 5 << 7;
+    QTest::newRow("far") << 365 << 30;
+    QTest::newRow("zero") << 0 << 1;
+}
+
+void TestWfWidgets::updateCheckSettings()
+{
+    QFETCH(int, days);
+    QFETCH(int, stored);
+    Window w;
+    w.setAutoCheckUpdate(false);
+    QVERIFY(!w.autoCheckUpdate());
+    w.setAutoCheckUpdate(true);
+    QVERIFY(w.autoCheckUpdate());
+    w.setAutoCheckUpdateInterval(days);
+    QCOMPARE(w.autoCheckUpdateInterval(), stored);
+    QCOMPARE(WfPref::instance()->value(QStringLiteral("Wf_AutoCheckUpdateInterval")), QVariant(stored));
+}
+
+void TestWfWidgets::dialogHooks()
+{
+    QWidget parent;
+    parent.setGeometry(100, 100, 600, 400);
+    parent.show();
+    Dialog d;
+    d.setParent(&parent, d.windowFlags());
+    d.setMyFixedSize(QSize(200, 100));
+    d.show();
+    QCOMPARE(d.uiUpdates, 1);
+    QCOMPARE(d.size(), QSize(200, 100));
+    QVERIFY(sameCentre(d.frameGeometry(), parent.frameGeometry()));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&d, &change);
+    QCOMPARE(d.retranslations, 1);
+    d.done(QDialog::Accepted);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(!d.isVisible());
+}
+
+void TestWfWidgets::helperRestoresGeometry()
+{
+    const QRect place(120, 90, 420, 260);
+    {
+        QWidget w;
+        w.setObjectName(QStringLiteral("mediaInfo"));
+        auto* helper = new WfWidgetHelper(&w);
+        helper->setDefaultSize(QSize(300, 200));
+        helper->enableRestoreFrameGeometry(true);
+        QCOMPARE(w.size(), QSize(300, 200));
+        w.show();
+        w.setGeometry(place);
+        w.hide();
+    }
+    QWidget again;
+    again.setObjectName(QStringLiteral("mediaInfo"));
+    auto* helper = new WfWidgetHelper(&again);
+    helper->setDefaultSize(QSize(300, 200));
+    helper->enableRestoreFrameGeometry(true);
+    again.show();
+    QCOMPARE(again.geometry(), place);
+
+    QWidget off; // restoring switched off keeps the default
+    off.setObjectName(QStringLiteral("mediaInfo"));
+    auto* offHelper = new WfWidgetHelper(&off);
+    offHelper->enableRestoreFrameGeometry(false, false, false);
+    offHelper->setDefaultSize(QSize(300, 200));
+    off.show();
+    QCOMPARE(off.size(), QSize(300, 200));
+}
+
+void TestWfWidgets::buddyFollowsMainWindow()
+{
+    WfWidgetPosManager* pm = WfWidgetPosManager::instance();
+    QWidget main;
+    main.setObjectName(QStringLiteral("posMain"));
+    main.resize(300, 200);
+    QWidget buddy;
+    buddy.setObjectName(QStringLiteral("posBuddy"));
+    buddy.resize(150, 200);
+    pm->setMainWidget(&main);
+    pm->addBuddyWidget(&buddy, WfWidgetPosManager::Right);
+    pm->initAll();
+    main.show();
+    buddy.show();
+    QVERIFY(sameCentre(main.frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry()));
+    QCOMPARE(buddy.frameGeometry().topLeft(), main.frameGeometry().topRight() + QPoint(1, 0));
+
+    main.move(main.pos() + QPoint(-40, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(buddy.frameGeometry().topLeft(), main.frameGeometry().topRight() + QPoint(1, 0), 5000);
+
+    // Moved away from the main window, the buddy stays where the user put it.
+    buddy.move(buddy.pos() + QPoint(100, 0));
+    const QPoint alone = buddy.pos();
+    main.move(main.pos() + QPoint(-20, 0));
+    QTest::qWait(50);
+    QCOMPARE(buddy.pos(), alone);
+    pm->removeBuddyWidget(&buddy);
+    pm->setMainWidget(nullptr);
+}
+
+QTEST_MAIN(TestWfWidgets)
+#include "tst_wfwidgets.moc"
