@@ -9,7 +9,7 @@
 
 #include <sys/socket.h>
 
-Q_LOGGING_CATEGORY(lcDemoWebConnection, "demoweb.connection")
+Q_LOGGING_CATEGORY(lcDemoWebConnection, "demoweb.connection", QtInfoMsg)
 
 namespace {
 

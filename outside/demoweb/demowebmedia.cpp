@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-Q_LOGGING_CATEGORY(lcDemoWebMedia, "demoweb.media")
+Q_LOGGING_CATEGORY(lcDemoWebMedia, "demoweb.media", QtInfoMsg)
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QSslSocket>
 #include <QUrlQuery>
 
-Q_LOGGING_CATEGORY(lcDemoWeb, "demoweb")
+Q_LOGGING_CATEGORY(lcDemoWeb, "demoweb", QtInfoMsg)
 
 namespace {
 
