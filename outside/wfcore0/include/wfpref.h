@@ -73,13 +73,14 @@ private:
     WfPref();
     ~WfPref() override;
     void loadProduct();
+    void resolveFileName() const;
     void ensureLoaded() const;
     void loadLocked() const;
     bool writeLocked();
     void scheduleWrite();
     friend struct WfPrefHolder;
 
-    QString m_fileName;
+    mutable QString m_fileName;
     mutable bool m_loaded = false;
     mutable QMap<QString, QVariant> m_values;
     mutable QMap<QString, QString> m_rawLines; // unreadable entries, kept as found

@@ -5,10 +5,12 @@
 #include "wflocalpeer.h"
 #include "wflog.h"
 #include "wfpref.h"
+#include "wfskin.h"
 #include "wfskinitemmodel.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QSettings>
 #include <QWidget>
 
@@ -99,8 +101,12 @@ void WfApplication::initCfg(const char* name, bool applySkin)
         pref->setFileName(QFileInfo(file).isAbsolute() ? file : Wf::appDataPath() + QLatin1Char('/') + file);
     }
     pref->value(QStringLiteral("Wf_Skin")); // reads the file now
-    if (applySkin)
+    if (applySkin) {
         skinModel()->applyCurrentSkin();
+        const QIcon icon = WfSkin::icon(pref->product_name().toLower() + QStringLiteral(".png"));
+        if (!icon.isNull())
+            setWindowIcon(icon);
+    }
 }
 
 bool WfApplication::processCmdLine(int argc, char** argv)

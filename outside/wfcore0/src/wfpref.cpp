@@ -129,11 +129,24 @@ QString WfPref::skinDir() const
 void WfPref::setTanslucentWhenSkin(bool on) { m_translucent = on; }
 bool WfPref::tanslucentWhenSkin() const { return m_translucent; }
 
-QString WfPref::fileName() const
+void WfPref::resolveFileName() const
 {
+    {
+        QMutexLocker lock(m_mutex);
+        if (!m_fileName.isEmpty())
+            return;
+    }
+    // Wf::appDataPath() asks for product values, which take the lock.
+    const QString name = Wf::appDataPath() + QStringLiteral("/preferences.ini");
     QMutexLocker lock(m_mutex);
     if (m_fileName.isEmpty())
-        const_cast<WfPref*>(this)->m_fileName = Wf::appDataPath() + QStringLiteral("/preferences.ini");
+        m_fileName = name;
+}
+
+QString WfPref::fileName() const
+{
+    resolveFileName();
+    QMutexLocker lock(m_mutex);
     return m_fileName;
 }
 
@@ -167,9 +180,7 @@ void WfPref::ensureLoaded() const
 void WfPref::loadLocked() const
 {
     m_loaded = true;
-    if (m_fileName.isEmpty())
-        const_cast<WfPref*>(this)->m_fileName = Wf::appDataPath() + QStringLiteral("/preferences.ini");
-    QFile file(m_fileName);
+    QFile file(m_fileName); // resolved by the caller, before it took the lock
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -211,6 +222,7 @@ void WfPref::loadLocked() const
 
 QVariant WfPref::value(const QString& key, const QVariant& def) const
 {
+    resolveFileName();
     QMutexLocker lock(m_mutex);
     ensureLoaded();
     auto it = m_values.constFind(key);
@@ -219,6 +231,7 @@ QVariant WfPref::value(const QString& key, const QVariant& def) const
 
 bool WfPref::contains(const QString& key) const
 {
+    resolveFileName();
     QMutexLocker lock(m_mutex);
     ensureLoaded();
     return m_values.contains(key);
@@ -226,6 +239,7 @@ bool WfPref::contains(const QString& key) const
 
 QStringList WfPref::keys() const
 {
+    resolveFileName();
     QMutexLocker lock(m_mutex);
     ensureLoaded();
     return m_values.keys();
@@ -235,6 +249,7 @@ void WfPref::setValue(const QString& key, const QVariant& value, bool flush)
 {
     if (key.isEmpty())
         return;
+    resolveFileName();
     bool changed = false;
     {
         QMutexLocker lock(m_mutex);
