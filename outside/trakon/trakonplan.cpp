@@ -150,6 +150,8 @@ bool TrakonPlan::build(const TrakonOptions &o, QString *error)
         ffmpegArgs << QStringLiteral("-r") << o.inputRate;
     ffmpegArgs << QStringLiteral("-i") << inputPath;
 
+    outputPath = ffmpegFileName(o.output, &sequence);
+
     // Output: what -target sets comes first, so the options below override it.
     if (!o.target.isEmpty())
         ffmpegArgs << QStringLiteral("-target") << norm(o) + QLatin1Char('-') + o.target;
@@ -157,7 +159,17 @@ bool TrakonPlan::build(const TrakonOptions &o, QString *error)
     if (o.noVideo) {
         ffmpegArgs << QStringLiteral("-vn");
     } else {
-        const QString filter = videoFilter(o);
+        QString filter = videoFilter(o);
+        // Numbered pictures at a rate: one picture every 1/rate seconds from
+        // the start, and none past the end (a plain output rate would repeat
+        // the last picture to fill the final interval).
+        const bool pictureRate = sequence && !o.rate.isEmpty();
+        if (pictureRate) {
+            double fps = 0;
+            TrakonOptions::parseFrameRate(o.rate, &fps);
+            const QString step = QStringLiteral("fps=%1:round=down:eof_action=pass").arg(fps, 0, 'g', 10);
+            filter = filter.isEmpty() ? step : step + QLatin1Char(',') + filter;
+        }
         if (o.vcodec == QLatin1String("copy") && !filter.isEmpty())
             return fail(QStringLiteral("picture size, crop and pad options cannot be applied to a copied picture"));
         if (!o.vcodec.isEmpty())
@@ -195,7 +207,7 @@ bool TrakonPlan::build(const TrakonOptions &o, QString *error)
             ffmpegArgs << QStringLiteral("-tag:v") << o.vtag;
         if (!o.aspect.isEmpty())
             ffmpegArgs << QStringLiteral("-aspect") << o.aspect;
-        if (!o.rate.isEmpty())
+        if (!o.rate.isEmpty() && !pictureRate)
             ffmpegArgs << QStringLiteral("-r") << o.rate;
         if (!o.vframes.isEmpty())
             ffmpegArgs << QStringLiteral("-frames:v") << o.vframes;
@@ -247,7 +259,6 @@ bool TrakonPlan::build(const TrakonOptions &o, QString *error)
         warnings << QStringLiteral("-dpg_type %1: DPG files cannot be written; the output keeps its container")
                         .arg(o.dpgType);
 
-    outputPath = ffmpegFileName(o.output, &sequence);
     const QString format = muxer(o.outputFormat);
     if (!format.isEmpty())
         ffmpegArgs << QStringLiteral("-f") << format;
