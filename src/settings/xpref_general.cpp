@@ -42,6 +42,8 @@ XPref_General* XPref_General::instance()
 
 XPref_General::XPref_General()
 {
+    // Lets queued connections and signal spies carry the change kind.
+    qRegisterMetaType<XPref_General::DATA_CHANGED>();
     resetDefaults();
     load();
 }

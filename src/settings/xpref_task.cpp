@@ -29,6 +29,8 @@ XPref_Task* XPref_Task::instance()
 
 XPref_Task::XPref_Task()
 {
+    // Lets queued connections and signal spies carry the change kind.
+    qRegisterMetaType<XPref_Task::DATA_CHANGED>();
     resetDefaults();
     load();
 }
