@@ -15,15 +15,17 @@ Q_LOGGING_CATEGORY(lcDemoWebMedia, "demoweb.media", QtInfoMsg)
 
 namespace {
 
-constexpr qint64 kPatternBlock = 1 << 20;
+// Synthetic bodies repeat a block of pseudo-random bytes whose length is a
+// prime: a byte taken from a wrong offset shows (unless the offset is off by
+// a whole multiple of that prime), and a body is served straight from the
+// block without copying.
+constexpr qint64 kPatternPeriod = 1048573;
 constexpr int kFfmpegTimeoutMs = 120000;
 
-// One megabyte of pseudo-random bytes; a synthetic body repeats it with the
-// megabyte number mixed in, so that a byte taken from the wrong offset shows.
 const QByteArray& patternBlock()
 {
     static const QByteArray block = [] {
-        QByteArray b(int(kPatternBlock), Qt::Uninitialized);
+        QByteArray b(int(kPatternPeriod), Qt::Uninitialized);
         quint32 state = 0x2545F491u;
         for (int i = 0; i < b.size(); ++i) {
             state = state * 1664525u + 1013904223u;
@@ -205,9 +207,8 @@ QByteArray DemoWebMedia::read(const QString& name, qint64 offset, qint64 maxLeng
     const auto f = m_files.constFind(name);
     if (f != m_files.constEnd())
         return QByteArray::fromRawData(f->constData() + offset, int(n));
-    QByteArray out(int(qMin<qint64>(n, INT_MAX / 2)), Qt::Uninitialized);
-    fillSynthetic(offset, out.data(), out.size());
-    return out;
+    const qint64 at = offset % kPatternPeriod;
+    return QByteArray::fromRawData(patternBlock().constData() + at, int(qMin(n, kPatternPeriod - at)));
 }
 
 QByteArray DemoWebMedia::bytes(const QString& name) const
@@ -215,21 +216,21 @@ QByteArray DemoWebMedia::bytes(const QString& name) const
     const auto f = m_files.constFind(name);
     if (f != m_files.constEnd())
         return *f;
-    return read(name, 0, size(name));
+    const qint64 n = size(name);
+    if (n <= 0 || n > INT_MAX / 2)
+        return QByteArray();
+    QByteArray out(int(n), Qt::Uninitialized);
+    fillSynthetic(0, out.data(), n);
+    return out;
 }
 
 void DemoWebMedia::fillSynthetic(qint64 offset, char* out, qint64 length)
 {
     const char* block = patternBlock().constData();
     while (length > 0) {
-        const qint64 inBlock = offset & (kPatternBlock - 1);
-        const qint64 n = qMin(length, kPatternBlock - inBlock);
-        const char mix = char(offset >> 20);
-        std::memcpy(out, block + inBlock, size_t(n));
-        if (mix) {
-            for (qint64 i = 0; i < n; ++i)
-                out[i] = char(out[i] ^ mix);
-        }
+        const qint64 at = offset % kPatternPeriod;
+        const qint64 n = qMin(length, kPatternPeriod - at);
+        std::memcpy(out, block + at, size_t(n));
         out += n;
         offset += n;
         length -= n;

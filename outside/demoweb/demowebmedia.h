@@ -47,13 +47,15 @@ public:
     QString filePath(const QString& name) const;     // empty for synthetic bodies
     QString contentType(const QString& name) const;  // "video/x-flv", "video/mp4", "image/jpeg", ...
 
-    // Up to `maxLength` bytes from `offset`. For a file this is a view of the
-    // loaded bytes (no copy); a synthetic body is generated.
+    // Up to `maxLength` bytes from `offset` (fewer at the end of a synthetic
+    // body's pattern block), as a view that copies nothing.
     QByteArray read(const QString& name, qint64 offset, qint64 maxLength) const;
-    // The whole body (a synthetic one is generated in full).
+    // The whole body; empty for a synthetic body above 1 GiB (use
+    // fillSynthetic() for those).
     QByteArray bytes(const QString& name) const;
 
-    // The synthetic pattern: byte i of every synthetic body.
+    // The synthetic pattern: bytes [offset, offset + length) of every
+    // synthetic body.
     static void fillSynthetic(qint64 offset, char* out, qint64 length);
 
 private:

@@ -48,6 +48,7 @@ private slots:
     void byteRanges_data();
     void byteRanges();
     void otherHostsAreRefused();
+    void syntheticVideo();
 
     void statusFaultsActTheGivenTimes_data();
     void statusFaultsActTheGivenTimes();
@@ -231,6 +232,34 @@ void TestDemoWebServer::otherHostsAreRefused()
     QCOMPARE(log.size(), 2);
     QCOMPARE(log.at(1).method, QByteArray("CONNECT"));
     QCOMPARE(log.at(1).status, 502);
+}
+
+void TestDemoWebServer::syntheticVideo()
+{
+    // A body of a few pattern periods (the pattern repeats every 1048573
+    // bytes), served whole and in a range across a period boundary.
+    const qint64 size = 3 * 1048573 + 12345;
+    const DemoWebVideo v = m_server.addSyntheticVideo(QStringLiteral("vimeo"), QStringLiteral("9000001"),
+                                                      QStringLiteral("Long Synthetic Take"), size);
+    QCOMPARE(v.site, QStringLiteral("vimeo"));
+    QCOMPARE(m_server.video(QStringLiteral("9000001")).streamUrl, v.streamUrl);
+    QByteArray expected(int(size), Qt::Uninitialized);
+    DemoWebMedia::fillSynthetic(0, expected.data(), size);
+    QVERIFY(expected.left(1000) != expected.mid(1 << 20, 1000));
+
+    QVERIFY(m_client->get(url(v.pageUrl)).body.contains(scriptForm(v.streamUrl)));
+    const auto whole = m_client->get(url(v.streamUrl));
+    QCOMPARE(whole.status, 200);
+    QCOMPARE(whole.header("Content-Type"), QByteArray("video/mp4"));
+    QCOMPARE(qint64(whole.body.size()), size);
+    QVERIFY(whole.body == expected);
+    QVERIFY(whole.body == m_server.mediaBytes(v.mediaName));
+
+    const qint64 from = 1048573 - 100;
+    const auto part = m_client->get(url(v.streamUrl), {qMakePair(QByteArray("Range"), "bytes=" + QByteArray::number(from) + '-')});
+    QCOMPARE(part.status, 206);
+    QVERIFY(part.body == expected.mid(int(from)));
+    QCOMPARE(m_client->get(url(v.thumbnailUrl)).status, 200);
 }
 
 void TestDemoWebServer::statusFaultsActTheGivenTimes_data()
