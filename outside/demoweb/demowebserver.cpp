@@ -367,6 +367,19 @@ DemoWebResponse DemoWebServer::answerSite(const DemoWebRequest& request, const D
         return r;
     }
 
+    // A user's channel page plays the user's latest video.
+    if ((host == QLatin1String("www.youtube.com") || host == QLatin1String("youtube.com"))
+        && url.path().startsWith(QLatin1String("/user/")) && readOnly) {
+        const QString author = url.path().mid(6).section(QLatin1Char('/'), 0, 0);
+        const DemoWebVideo* latest = nullptr;
+        for (const DemoWebVideo& v : m_catalogue.videos()) {
+            if (v.site == QLatin1String("youtube") && v.author == author && (!latest || v.published > latest->published))
+                latest = &v;
+        }
+        if (latest)
+            return htmlResponse(200, DemoWebPages::videoPage(*latest, !fault.noStream));
+    }
+
     DemoWebCatalogue::Match match;
     if (m_catalogue.lookup(url, &match)) {
         if (!readOnly) {

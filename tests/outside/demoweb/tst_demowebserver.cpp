@@ -121,6 +121,13 @@ void TestDemoWebServer::everySiteServesPageStreamAndThumbnail()
     if (!v.thumbnailUrl.isEmpty())
         QVERIFY(page.body.contains(v.thumbnailUrl.toUtf8()) || page.body.contains(scriptForm(v.thumbnailUrl)));
 
+    // A YouTube user's channel page plays that user's video.
+    if (v.site == QLatin1String("youtube")) {
+        const auto channel = m_client->get(url(QStringLiteral("http://www.youtube.com/user/") + v.author));
+        QCOMPARE(channel.status, 200);
+        QVERIFY(channel.body.contains(scriptForm(v.streamUrl)));
+    }
+
     // The player adds a token to the stream address; the stream is served all the same.
     auto stream = m_client->get(url(v.streamUrl + (v.streamUrl.contains(QLatin1Char('?')) ? "&r=1_2" : "?r=1_2")));
     if (v.mediaUrl != v.streamUrl) {
