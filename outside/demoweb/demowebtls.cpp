@@ -60,6 +60,15 @@ bool DemoWebTls::load(QString* error)
             *error = QStringLiteral("no usable certificates in %1").arg(m_dir);
         return false;
     }
+    // A set made for another list of domains is made again.
+    const QStringList names = cert.first().subjectAlternativeNames().values(QSsl::DnsEntry);
+    for (const QString& domain : DemoWebCatalogue::servedDomains()) {
+        if (!names.contains(domain) || !names.contains(QStringLiteral("*.") + domain)) {
+            if (error)
+                *error = QStringLiteral("the certificate in %1 does not name %2").arg(m_dir, domain);
+            return false;
+        }
+    }
     m_ca = ca.first();
     m_cert = cert.first();
     m_key = key;
