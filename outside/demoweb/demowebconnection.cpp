@@ -331,10 +331,9 @@ void DemoWebConnection::finish()
 void DemoWebConnection::onBytesWritten()
 {
     if (m_ending) {
+        // Draining before a reset: endOfBody() waits again while bytes remain.
         m_ending = false;
         endOfBody();
-        if (m_state == State::Writing && m_socket->bytesToWrite() > 0)
-            m_ending = true;
         return;
     }
     pump();
