@@ -58,7 +58,8 @@ QString TrakonPlan::ffmpegFileName(const QString &path, bool *isPattern)
     if (!m.hasMatch())
         return path;
     const int width = m.captured(1).toInt();
-    const QString spec = width > 0 ? QStringLiteral("%0%1d").arg(width) : QStringLiteral("%d");
+    const QString spec = width > 0 ? QLatin1String("%0") + QString::number(width) + QLatin1Char('d')
+                                   : QStringLiteral("%d");
     QString out = path;
     out.replace(m.capturedStart(), m.capturedLength(), spec);
     return out;
