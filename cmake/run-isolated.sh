@@ -13,4 +13,8 @@ export XDG_CACHE_HOME="$root/cache"
 export XDG_RUNTIME_DIR="$root/runtime"
 export TMPDIR="$root/tmp"
 export WF_POWER_DRY_RUN=1
+# Sanitizer reports fail the test; leak checks stay off for the toolkit's own
+# process-lifetime allocations.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 "$@"

@@ -59,7 +59,7 @@ void TestStartup::initTestCase()
 void TestStartup::announcesShownWindowAndHandsOffSecondStart()
 {
     QProcess first;
-    first.start(m_program, {});
+    first.start(m_program, QStringList());
     QVERIFY(first.waitForStarted(10000));
     QByteArray out;
     QVERIFY2(waitForOutput(first, SplashLine, out, 60000), out.constData());
