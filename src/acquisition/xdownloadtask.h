@@ -1,0 +1,87 @@
+#ifndef XDOWNLOADTASK_H
+#define XDOWNLOADTASK_H
+
+#include "xtask.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QString>
+
+class QNetworkReply;
+
+// The task that fetches one web video: it asks the URL capture for the stream
+// address of its page, downloads the stream with HTTP GET into its output
+// file (resuming a partial file with a byte range, retrying short ends and
+// following redirects), obeys the speed limit the scheduler hands it, and
+// downloads the video's thumbnail into the temporary folder.
+class XDownloadTask : public XTask
+{
+    Q_OBJECT
+public:
+    XDownloadTask();
+    explicit XDownloadTask(const QString& id);
+    ~XDownloadTask() override;
+
+    int type() const override { return 0; }
+    void removeFiles() override;
+    int start() override;
+    int pause() override;
+    int stop() override;
+
+    // Allowed bytes per millisecond; 0 or less means unlimited.
+    void setSpeedLimit(int bytesPerMs);
+    int speedLimit() const { return m_speedLimit; }
+    // Measured speed in bytes per millisecond.
+    int speed() const { return m_speed; }
+
+    // Incomplete ends tolerated before a download fails.
+    static constexpr int MaxRetries = 20;
+
+public slots:
+    void urlCaptured(const QString& videoUrl);
+    void thumbnailCaptured(const QString& imageUrl);
+    void urlCaptureFailed(int error);
+
+private slots:
+    void downloadTimeOut();
+    void downloadReadyRead();
+    void error();
+    void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void metaDataChanged();
+    void finished();
+    void thumbnailDownloadReadyRead();
+    void thumbnailError();
+    void thumbnailFinished();
+
+private:
+    bool openOutput();
+    bool writeBlock(const QByteArray& data);
+    qint64 readAndWrite(qint64 n);
+    void throttleReadBuffer(qint64 n);
+    void releaseReply();
+    void releaseThumbReply();
+    void stopWith(int result);
+    bool acceptableStatus() const;
+
+    QString m_streamUrl;
+    QString m_thumbnailUrl;
+    QPointer<QNetworkReply> m_reply;
+    QPointer<QNetworkReply> m_thumbReply;
+    QFile m_file;
+    QFile m_thumbFile;
+    QString m_thumbTempName;
+    qint64 m_resumeOffset = 0;
+    qint64 m_expected = 0;
+    int m_retries = 0;
+    int m_speed = 0;
+    int m_speedLimit = 0;
+    int m_blockSize = 4096;
+    qint64 m_window = 0;
+    qint64 m_lastAvailable = 0;
+    int m_trend = 0;
+    QElapsedTimer m_clock;
+    bool m_followUpPending = false;
+};
+
+#endif // XDOWNLOADTASK_H
