@@ -3,18 +3,26 @@
 
 #include "xtask.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 class QNetworkReply;
 
 // The task that fetches one web video: it asks the URL capture for the stream
 // address of its page, downloads the stream with HTTP GET into its output
 // file (resuming a partial file with a byte range, retrying short ends and
-// following redirects), obeys the speed limit the scheduler hands it, and
-// downloads the video's thumbnail into the temporary folder.
+// broken connections, following redirects), obeys the speed limit the
+// scheduler hands it, and downloads the video's thumbnail into the temporary
+// folder.
+//
+// Only the body of a 200 or 206 answer is ever written to the output file: a
+// 200 answer to a resumed request starts the file again from byte 0, a 206
+// answer continues it, and any other final status fails the task with -998
+// without writing anything.
 class XDownloadTask : public XTask
 {
     Q_OBJECT
@@ -34,9 +42,15 @@ public:
     int speedLimit() const { return m_speedLimit; }
     // Measured speed in bytes per millisecond.
     int speed() const { return m_speed; }
+    // Incomplete ends of the current download so far.
+    int retries() const { return m_retries; }
 
     // Incomplete ends tolerated before a download fails.
     static constexpr int MaxRetries = 20;
+    // Length of the speed measurement window, in milliseconds.
+    static constexpr int SpeedWindowMs = 300;
+    // Delay of the follow-up read of a limited download, in milliseconds.
+    static constexpr int ReReadMs = 350;
 
 public slots:
     void urlCaptured(const QString& videoUrl);
@@ -55,14 +69,18 @@ private slots:
     void thumbnailFinished();
 
 private:
+    // What the status line of the stream answer allows.
+    enum Answer { Unchecked, Body, Redirect, Refused };
+
+    void init();
+    Answer checkAnswer();
     bool openOutput();
-    bool writeBlock(const QByteArray& data);
-    qint64 readAndWrite(qint64 n);
+    QString extensionFromContentType() const;
+    qint64 readToFile(qint64 n);
     void throttleReadBuffer(qint64 n);
     void releaseReply();
     void releaseThumbReply();
-    void stopWith(int result);
-    bool acceptableStatus() const;
+    void closeThumbFile();
 
     QString m_streamUrl;
     QString m_thumbnailUrl;
@@ -81,7 +99,10 @@ private:
     qint64 m_lastAvailable = 0;
     int m_trend = 0;
     QElapsedTimer m_clock;
-    bool m_followUpPending = false;
+    QTimer m_reReadTimer;
+    Answer m_answer = Unchecked;
+    bool m_wroteThisReply = false;
+    QByteArray m_buffer;
 };
 
 #endif // XDOWNLOADTASK_H
