@@ -1,0 +1,87 @@
+#ifndef XCONVERTTASK_H
+#define XCONVERTTASK_H
+
+#include "xtask.h"
+
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class xcVideoConvertTask;
+class xcTaskData;
+
+// A task that turns one local video file into a file of the chosen output
+// preset. It probes the source, configures a conversion job of the engine,
+// starts it, polls it every 500 ms and turns its end state into the task's
+// status and result. The converter writes to a temporary name in the output
+// folder; the result takes the cleaned title as its name when the run ends.
+class XConvertTask : public XTask
+{
+    Q_OBJECT
+public:
+    // Result of a run that failed.
+    static constexpr int RESULT_FAILED = -994;
+    // start() on a task whose status allows no start.
+    static constexpr int START_REFUSED = -1000;
+    static constexpr int PollInterval = 500;
+
+    XConvertTask();
+    explicit XConvertTask(const QString& id);
+    ~XConvertTask() override;
+
+    int type() const override { return 1; }
+    int start() override;
+    int pause() override;
+    int stop() override;
+
+    // Where presets are loaded from and where the converter lives; both
+    // default to the application folder (and its "Profiles").
+    QString profilesDir() const { return m_profilesDir; }
+    QString appDir() const { return m_appDir; }
+    void setProfilesDir(const QString& dir) { m_profilesDir = dir; }
+    void setAppDir(const QString& dir) { m_appDir = dir; }
+
+    // The file the converter reads in the current or last run; the file it
+    // writes during a run (empty outside a run).
+    QString inputPath() const { return m_inputPath; }
+    QString tempOutputPath() const { return m_tempOutputPath; }
+    // Source duration in microseconds, as probed at the last start.
+    qint64 sourceDuration() const { return m_sourceDuration; }
+    // The job of the current or last run; null when none.
+    const xcVideoConvertTask* job() const { return m_job.get(); }
+    const xcTaskData* taskData() const { return m_taskData.get(); }
+
+    // The final name for the output: cleaned title and the preset's
+    // extension in the output folder, with "-n" added until it is free.
+    QString uniqueOutputPath();
+
+public slots:
+    // The periodic poll of the running job.
+    void convertProgress();
+
+protected:
+    // Progress from a media position against the probed duration; only a
+    // rise of a whole percent or more is applied.
+    void applyPosition(qint64 positionUs);
+
+private:
+    void init();
+    QString presetExtension() const;
+    void finishOutput();
+    static QString sourceLinkFolder();
+    bool makeSourceLink(const QString& sourcePath);
+    void removeSourceLink();
+
+    QString m_profilesDir;
+    QString m_appDir;
+    QString m_inputPath;
+    QString m_tempOutputPath;
+    QString m_sourceLink;  // link to the source named after the id; empty when none
+    qint64 m_sourceDuration = 0;
+    std::unique_ptr<xcVideoConvertTask> m_job;
+    std::unique_ptr<xcTaskData> m_taskData;
+    QTimer m_progressTimer;
+};
+
+#endif // XCONVERTTASK_H
