@@ -249,6 +249,8 @@ int MediaProbe::probe(const std::wstring &path)
                 vname += ", ";
                 vname += pix ? pix : "";
             }
+            // FFmpeg 5 keeps no encoder decisions in the stream parameters, so
+            // the " (hq)" mark of a high-quality macroblock decision never applies.
             set(L"vname", vname);
             // The container's sample aspect ratio wins over the codec's.
             const AVRational sar = st->sample_aspect_ratio.num ? st->sample_aspect_ratio : par->sample_aspect_ratio;
@@ -265,6 +267,8 @@ int MediaProbe::probe(const std::wstring &path)
                 std::string rate = "0";
                 if (st->r_frame_rate.num && st->r_frame_rate.den)
                     rate = printed("%f", static_cast<double>(st->r_frame_rate.num) / st->r_frame_rate.den);
+                // The codec time base is no longer part of a stream in FFmpeg 5;
+                // the stream's average frame rate stands in for it.
                 else if (st->avg_frame_rate.num && st->avg_frame_rate.den)
                     rate = printed("%f", static_cast<double>(st->avg_frame_rate.num) / st->avg_frame_rate.den);
                 set(L"vframerate", rate);

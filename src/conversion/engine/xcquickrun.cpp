@@ -60,6 +60,11 @@ int xcQuickRun::run(const std::wstring &commandLine, int waitMs, int graceMs, ui
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }
+    // The rest of its group (the converter's own worker) got the same signal;
+    // wait until it is gone too, so that nothing writes after this returns.
+    const auto groupDeadline = Clock::now() + std::chrono::milliseconds(graceMs);
+    while (::kill(-pid, 0) == 0 && Clock::now() < groupDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (exitCode)
         *exitCode = 0;
     return TERMINATED;

@@ -121,6 +121,7 @@ void xcVideoConvertTask::run()
     m_commandLine = builder.build(m_clips.front());
     m_outputPath = builder.outputPath();
     m_sequenceOwn = builder.sequenceIsOwn();
+    m_sequence = xcCommandLine::writesSequence(*m_preset);
     if (m_commandLine.empty()) {
         m_state.store(STATE_FAILED_NO_COMMAND);
         return;
@@ -237,7 +238,7 @@ void xcVideoConvertTask::removeOutput()
 {
     if (m_outputPath.empty())
         return;
-    if (!xcCommandLine::writesSequence(*m_preset)) {
+    if (!m_sequence) {
         ::unlink(m_outputPath.toUtf8().c_str());
         return;
     }

@@ -109,6 +109,7 @@ private:
 
     xcTString m_commandLine;
     xcTString m_outputPath;     // set before the converter starts, read by the watcher
+    bool m_sequence = false;    // m_outputPath is a numbered-picture pattern
     bool m_sequenceOwn = false; // the numbered pictures at m_outputPath are this run's
     xcTString m_thumbnailCommandLine;
 };

@@ -148,7 +148,7 @@ void TestShippedPresets::converts()
     QStringList left = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     left.removeAll(file);
     left.removeAll(QStringLiteral("out.THM"));
-    QCOMPARE(left, QStringList());
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
 }
 
 void TestShippedPresets::letterboxesWideSource()
