@@ -1,0 +1,158 @@
+#ifndef XDOWNCONVERTWIDGET_H
+#define XDOWNCONVERTWIDGET_H
+
+#include "taskinput.h"
+
+#include <QFrame>
+#include <QModelIndex>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class QListWidget;
+class QMenu;
+class QTableView;
+class QWebView;
+class WfSkin;
+class XFilterProxyModel;
+class XStatusDelegate;
+class XTableItemDelegate;
+class XTask;
+class XTaskModel;
+class XThumbnailEditorDelegate;
+
+namespace Ui {
+class XDownConvertWidget;
+}
+
+// The central area of the main window: a category list on the left
+// ("Browser", "All", "Downloading", "Downloaded", "Converting", "Finished",
+// each with its task count) and, on the right, the mini browser pane or the
+// task table in a list view or a thumbnail view. The widget owns the task
+// list model and its filter, turns TaskInput records into tasks, carries out
+// the user's task commands with their questions, and answers the main
+// window's questions about what the current selection allows.
+class XDownConvertWidget : public QFrame
+{
+    Q_OBJECT
+public:
+    // Called after tasks were created: count new tasks, convert true for
+    // conversions. The main window installs its pop-up notice here; without
+    // one the widget shows the notice itself.
+    using NewTasksNotifier = std::function<void(int count, bool convert)>;
+
+    explicit XDownConvertWidget(QWidget* parent = nullptr);
+    ~XDownConvertWidget() override;
+
+    void setNewTasksNotifier(NewTasksNotifier notifier);
+
+    // View mode: stored as "TaskViewType" (1 list view, else thumbnails).
+    void setListView(bool list);
+    bool isListView() const;
+
+    // Answers about the current selection of the task table.
+    int selectedCount() const;
+    QVector<XTask*> selectedTasks() const;
+    bool canStartSelection() const;
+    bool canPauseSelection() const;
+    bool canStopSelection() const;
+    // Answers about every task the table shows.
+    bool canStartAny() const;
+    bool canPauseAny() const;
+    bool canStopAny() const;
+    bool hasTasks() const;
+    bool hasFinishedTasks() const;
+    bool isSingleFinishedSelected() const;
+    bool isSingleStoppedSelected() const;
+    int selectedConvertCount() const;
+    QStringList selectedSavePaths() const;
+    QStringList selectedProfileIds() const;
+    void setSavePathOfSelected(const QString& path);
+    void setProfileOfSelected(const QString& profileId);
+    bool allSelectedStoppedUnfinished() const;
+    // True when a failed site log-in blocks new downloads; the user has then
+    // been offered the settings and the caller creates nothing.
+    bool loginTipShown();
+
+    // Parts for the main window, the script bridge and tests.
+    XTaskModel* taskModel() const;
+    XFilterProxyModel* proxyModel() const;
+    QTableView* taskTable() const;
+    QListWidget* taskTypeList() const;
+    QFrame* webWrapView() const;
+    QWebView* loginView() const;
+    // The category row shown (0 the browser pane, 1 "All" ... 5 "Finished").
+    int currentCategory() const;
+    void setCurrentCategory(int row);
+
+signals:
+    void selectionChanged();
+    void taskDataChanged();
+
+public slots:
+    void createDownloadTask(QVector<TaskInput> inputs);
+    void createConvertTask(QVector<TaskInput> inputs);
+    void delSelectedTask();
+    void start();
+    void stop();
+    void pause();
+    void startAll();
+    void stopAll();
+    void pauseAll();
+    void showProperty();
+    void selectAll();
+    void rename();
+    void removeFinished();
+    void playFile();
+    void openUrl(QModelIndex index);
+
+private slots:
+    void on_taskAdded(QModelIndex parent, int start, int end);
+    void on_taskRemoved(QModelIndex parent, int start, int end);
+    void on_taskDataChanged(QModelIndex topLeft, QModelIndex bottomRight);
+    void on_downloadFromMiniBrowser(QString url);
+    void on_downloadCapturedFromMiniBrowser(QString url);
+    void updateTaskListWidget();
+    void setFilterType(int type);
+    void on_loginWeb(int error);
+    void showTipForloginWeb();
+    void showPowerSettings();
+    void switchTaskView();
+    void on_tasksTerminated();
+    void on_tasksFinished();
+    void on_skinChanged(WfSkin* skin);
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void initCategoryList();
+    void initTaskTable();
+    void initContextMenu();
+    void initLoginView();
+    void applyColumnVisibility();
+    void openEditors(int first, int last);
+    void openAllEditors();
+    // Power check before tasks start: false when the user declined (the
+    // power settings were then offered).
+    bool powerCheckPassed();
+    void notifyNewTasks(int count, bool convert);
+    QAction* frameAction(const QString& name) const;
+    QWidget* enclosingFrame() const;
+    int question(const QString& text);
+    QVector<XTask*> shownTasks() const;
+
+    Ui::XDownConvertWidget* form;
+    XTaskModel* model;
+    XFilterProxyModel* proxy;
+    QWebView* m_loginView;
+    QMenu* contextMenu;
+    XTableItemDelegate* m_itemDelegate;
+    XStatusDelegate* m_statusDelegate;
+    XThumbnailEditorDelegate* m_thumbnailDelegate;
+    NewTasksNotifier m_notifier;
+};
+
+#endif // XDOWNCONVERTWIDGET_H
