@@ -1,0 +1,51 @@
+#include "webpage.h"
+
+#include "webpagesupport.h"
+
+#include <QAction>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QWebFrame>
+
+WebPage::WebPage(QObject* parent)
+    : QWebPage(parent)
+{
+    connect(this, &QWebPage::unsupportedContent, this, &WebPage::handleUnsupportedContent);
+    action(QWebPage::SelectAll)->setEnabled(true);
+}
+
+void WebPage::setMousePress(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    m_pressedButtons = buttons;
+    m_keyboardModifiers = modifiers;
+}
+
+QString WebPage::userAgentForUrl(const QUrl& url) const
+{
+    return WebPageSupport::shortenedUserAgent(QWebPage::userAgentForUrl(url));
+}
+
+QWebPage* WebPage::createWindow(QWebPage::WebWindowType)
+{
+    return this;
+}
+
+bool WebPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request, NavigationType type)
+{
+    if (WebPageSupport::opensInOwnView(type, m_keyboardModifiers, m_pressedButtons)) {
+        m_keyboardModifiers = Qt::NoModifier;
+        m_pressedButtons = Qt::NoButton;
+        WebPageSupport::loadInOwnView(this, request);
+        return false;
+    }
+    if (frame && frame == mainFrame()) {
+        m_loadingUrl = request.url();
+        emit loadingUrl(m_loadingUrl);
+    }
+    return QWebPage::acceptNavigationRequest(frame, request, type);
+}
+
+void WebPage::handleUnsupportedContent(QNetworkReply* reply)
+{
+    WebPageSupport::showErrorPage(this, reply, m_loadingUrl, tr("Error loading page: %1"));
+}

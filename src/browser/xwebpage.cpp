@@ -1,0 +1,51 @@
+#include "xwebpage.h"
+
+#include "networkaccessmanager.h"
+#include "webpagesupport.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QWebFrame>
+
+XWebPage::XWebPage(QObject* parent)
+    : QWebPage(parent)
+{
+    setNetworkAccessManager(NetworkAccessManager::instance());
+    connect(this, &QWebPage::unsupportedContent, this, &XWebPage::handleUnsupportedContent);
+}
+
+void XWebPage::setMousePress(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    m_pressedButtons = buttons;
+    m_keyboardModifiers = modifiers;
+}
+
+QString XWebPage::userAgentForUrl(const QUrl& url) const
+{
+    return WebPageSupport::shortenedUserAgent(QWebPage::userAgentForUrl(url));
+}
+
+QWebPage* XWebPage::createWindow(QWebPage::WebWindowType)
+{
+    return this;
+}
+
+bool XWebPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request, NavigationType type)
+{
+    if (WebPageSupport::opensInOwnView(type, m_keyboardModifiers, m_pressedButtons)) {
+        m_keyboardModifiers = Qt::NoModifier;
+        m_pressedButtons = Qt::NoButton;
+        WebPageSupport::loadInOwnView(this, request);
+        return false;
+    }
+    if (frame && frame == mainFrame()) {
+        m_loadingUrl = request.url();
+        emit loadingUrl(m_loadingUrl);
+    }
+    return QWebPage::acceptNavigationRequest(frame, request, type);
+}
+
+void XWebPage::handleUnsupportedContent(QNetworkReply* reply)
+{
+    WebPageSupport::showErrorPage(this, reply, m_loadingUrl, tr("Error loading page: %1"));
+}
