@@ -39,6 +39,17 @@ QString durationText(qint64 microseconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+// The width the first column of `grid` needs: that of its widest label.
+int labelColumnWidth(const QGridLayout* grid)
+{
+    int width = 0;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        if (QLayoutItem* item = grid->itemAtPosition(row, 0))
+            width = qMax(width, item->sizeHint().width());
+    }
+    return width;
+}
+
 // A local folder or file as an address for the desktop services.
 QUrl localUrl(const QString& path)
 {
@@ -201,14 +212,14 @@ int XMediaInfo::exec(const QString& path, const QString& srcUrl)
     return 0;
 }
 
-// Lays the dialog out without showing it and widens the narrower label column
-// of the two groups to the wider one, so that the labels of both line up.
+// Widens the narrower label column of the two groups to the wider one, so
+// that the labels of both groups line up. The widths come from the labels'
+// size hints, so the dialog need not be shown to measure them.
 void XMediaInfo::alignLabelColumns()
 {
     ensurePolished();
-    layout()->activate();
-    const int basic = m_gridLayout->cellRect(0, 0).width();
-    const int detailed = m_gridLayout2->cellRect(0, 0).width();
+    const int basic = labelColumnWidth(m_gridLayout);
+    const int detailed = labelColumnWidth(m_gridLayout2);
     if (basic < detailed)
         m_gridLayout->setColumnMinimumWidth(0, detailed);
     else if (detailed < basic)

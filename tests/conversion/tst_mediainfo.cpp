@@ -146,21 +146,29 @@ void TestMediaInfo::execShowsAlignedDialog()
 {
     WfMessageBoxAnswerer answerer;
     XMediaInfo dialog;
-    bool seen = false;
+    bool shownModal = false;
+    QString title;
+    QString bitRate;
+    int basicWidth = -1;
+    int detailedWidth = -2;
+    // Runs inside the dialog's own event loop, reads what it shows and closes it.
     QTimer::singleShot(0, &dialog, [&] {
-        seen = dialog.isVisible();
-        QCOMPARE(QApplication::activeModalWidget(), &dialog);
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Properties - tone.wav"));
-        QCOMPARE(text(dialog, "leBitrate"), QStringLiteral("1411kbps"));
-        // The labels of both groups stand in columns of one width.
-        auto* basic = dialog.findChild<QGridLayout*>(QStringLiteral("gridLayout"));
-        auto* detailed = dialog.findChild<QGridLayout*>(QStringLiteral("gridLayout_2"));
-        QVERIFY(basic && detailed);
-        QCOMPARE(basic->cellRect(0, 0).width(), detailed->cellRect(0, 0).width());
+        shownModal = dialog.isVisible() && QApplication::activeModalWidget() == &dialog;
+        title = dialog.windowTitle();
+        bitRate = text(dialog, "leBitrate");
+        if (auto* basic = dialog.findChild<QGridLayout*>(QStringLiteral("gridLayout")))
+            basicWidth = basic->cellRect(0, 0).width();
+        if (auto* detailed = dialog.findChild<QGridLayout*>(QStringLiteral("gridLayout_2")))
+            detailedWidth = detailed->cellRect(0, 0).width();
         dialog.accept();
     });
     QCOMPARE(dialog.exec(path("tone.wav"), QString()), 0);
-    QVERIFY(seen);
+    QVERIFY(shownModal);
+    QCOMPARE(title, QStringLiteral("Properties - tone.wav"));
+    QCOMPARE(bitRate, QStringLiteral("1411kbps"));
+    // The labels of both groups stand in columns of one width.
+    QVERIFY(basicWidth > 0);
+    QCOMPARE(basicWidth, detailedWidth);
     QVERIFY(answerer.records().isEmpty());
 }
 
