@@ -1,20 +1,173 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "taskinput.h"
 #include "wfmainwindow.h"
 
-// The program's main window. It holds the task list, tool bar, menus, tray
-// icon and status line, and is where every road of intake arrives.
+#include <QPointer>
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <memory>
+
+class QActionGroup;
+class QMenu;
+class WfSkin;
+class XDownConvertWidget;
+class XDropZone;
+class XOutSettingWidget;
+class XStatusWidget;
+class MainWindowForm;
+
+// The program's one top-level window: tool bar, task list, output settings
+// bar and status line, with the menus, the tray icon and the floating drop
+// zone. Most commands only forward to the task list; the window keeps the
+// actions in step with the selection, shows the scheduler's figures once a
+// second, keeps the tray and the drop zone out of the way while a modal
+// dialog runs, and asks before it quits with work in progress.
+//
+// Every road of intake arrives here: the start arguments, the message of a
+// later start, the new-download dialog, drops (also those forwarded by the
+// drop zone), the conversion file dialog and address lists from the feed
+// browser. They all end in the task list's createDownloadTask or
+// createConvertTask.
 class MainWindow : public WfMainWindow
 {
     Q_OBJECT
 public:
+    // Custom event the window posts to itself after a resize that left the
+    // middle tool-bar frame with an even width.
+    static const int ToolbarParityEvent = 1135;
+
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Start arguments: with more than one entry the last one goes to the
+    // new-download dialog; otherwise the window hides itself after start when
+    // the user asked for that. The constructor runs this once with the
+    // process arguments.
+    void processStartArguments(const QStringList& arguments);
+
+    // Free-space check before tasks are added to `folder`: true adds them.
+    // Below the threshold of the task preferences the user is asked; "Yes"
+    // (stop) answers false. Questions go to `parent`, or to this window.
+    bool checkDiskSpace(const QString& folder, QWidget* parent = nullptr);
+    // The pop-up after the task list created tasks.
+    void notifyNewTasks(int count, bool convert);
+
+    // The address carried by a later start's message: everything after the
+    // marker "-url,", which must follow at least one character. False when
+    // the message carries no address.
+    static bool addressFromMessage(const QString& param, QString* address);
+
+    XDownConvertWidget* downConvertWidget() const;
+    XOutSettingWidget* outSettingWidget() const;
+    XStatusWidget* statusWidget() const;
+    XDropZone* dropZone() const { return m_dropZone; }
+    QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
+    QMenu* trayMenu() const { return m_trayMenu; }
+    QWidget* feedDialog() const { return m_feedDialog; }
+    // True while a modal dialog of the window runs.
+    bool isModalGuardActive() const { return m_modalDepth > 0; }
+    // The text the status line shows right now.
+    QString statusText() const { return m_statusText; }
+
+public slots:
+    void initPosManager();
+
+    void on_actionNewDownload_triggered(bool checked = false);
+    void on_actionNewConvert_triggered(bool checked = false);
+    void on_actionSetting_triggered(bool checked = false);
+    void on_actionStartOnce_triggered(bool checked = false);
+    void on_actionPauseOnce_triggered(bool checked = false);
+    void on_actionStopOnce_triggered(bool checked = false);
+    void on_actionStartAll_triggered(bool checked = false);
+    void on_actionPauseAll_triggered(bool checked = false);
+    void on_actionStopAll_triggered(bool checked = false);
+    void on_actionDelete_triggered(bool checked = false);
+    void on_actionTableList_triggered(bool checked = false);
+    void on_actionIconList_triggered(bool checked = false);
+    void on_actionFinishNone_triggered(bool checked = false);
+    void on_actionFinishQuit_triggered(bool checked = false);
+    void on_actionFinishShutdown_triggered(bool checked = false);
+    void on_actionFinishSleep_triggered(bool checked = false);
+    void on_actionFinishStandby_triggered(bool checked = false);
+    void on_actionDropZone_triggered(bool checked = false);
+    void on_actionPlayVideo_triggered(bool checked = false);
+    void on_actionSelectAll_triggered(bool checked = false);
+    void on_actionRename_triggered(bool checked = false);
+    void on_actionProperty_triggered(bool checked = false);
+    void on_actionClearFinished_triggered(bool checked = false);
+    void on_actionBrowser_triggered(bool checked = false);
+    void on_actionActiveWindow_triggered(QWidget* w);
+
+    void on_taskTableView_SelectionChanged();
+    void on_showStatusInfo();
+    void on_updateOutSetting();
+    void on_outSetting_pathChanged(QString path);
+    void on_outSetting_profileChanged(QString profileId);
+    void trayActive(QSystemTrayIcon::ActivationReason reason);
+    void toggleMe();
+    void on_generalPrefChanged();
+    void onToolbarSize();
+    void on_helpAbout() override;
+    void on_fileExit() override;
+
+    void showCreateDialog(QString url);
+    void on_createDownload(QStringList urls);
+    void on_messageRecv(QString param);
+    void on_autoHide();
+    void onSkinChanged(WfSkin* skin);
+    void onFeedDialogHide(bool hide);
+    void toggleFeedDialog();
+
 protected:
     void retranslate() override;
-    void changeEvent(QEvent* event) override;
+    void skinChanged() override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Keeps the tray icon and the drop zone quiet while a modal dialog runs;
+    // nested guards release on the last one.
+    class ModalGuard;
+    friend class ModalGuard;
+
+    void passUpdatePreference();
+    void setupActions();
+    void createTrayIcon();
+    void createDropZone();
+    void makeConnections();
+    void addFrameworkActions();
+    void applySkinImages();
+    void updateBrowserControls(bool visible);
+    void setFinishOption(QAction* action, bool checked);
+    void beginModal();
+    void endModal();
+    bool confirmExit();
+    // Restores, raises and activates the top-level window after a later start.
+    void bringToFront();
+    // Local files dropped or chosen for conversion; invalid ones are counted.
+    QVector<TaskInput> convertInputs(const QStringList& addresses, int* invalid) const;
+    void showInvalidFiles(int offered);
+
+    std::unique_ptr<MainWindowForm> form;
+    XDropZone* m_dropZone = nullptr;
+    QActionGroup* viewGroup = nullptr;
+    QActionGroup* finishGroup = nullptr;
+    QAction* actionHideOrShowWindow = nullptr;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    bool updating = false;
+    QTimer statusTimer;
+    QPointer<QWidget> m_feedDialog;
+
+    int m_modalDepth = 0;
+    QString m_statusText;
 };
 
 #endif // MAINWINDOW_H

@@ -1,0 +1,463 @@
+// Every road by which an address or a file reaches the task list: the
+// message of a later start (a real second process), the start arguments,
+// drops on the real window, the conversion file dialog, the free-space
+// question and the pop-up that counts the new tasks.
+#include "shellfixture.h"
+
+#include "mainwindow.h"
+#include "uistate.h"
+#include "wfmessageboxanswerer.h"
+#include "wfpopwidget.h"
+#include "xdownconvertwidget.h"
+#include "xdropzone.h"
+#include "xpref_general.h"
+#include "xpref_task.h"
+#include "xtask.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+namespace {
+
+const QString kSixSpaces = QStringLiteral("      ");
+
+// Delivers a real drop of `data` on the window, as the event loop would.
+void drop(QWidget* target, QMimeData* data)
+{
+    const QPoint pos(target->width() / 2, target->height() / 2);
+    QDragEnterEvent enter(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent dropEvent(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropEvent);
+}
+
+void accept(QWidget* dialog)
+{
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(buttons);
+    buttons->button(QDialogButtonBox::Ok)->click();
+}
+
+void reject(QWidget* dialog)
+{
+    if (auto* d = qobject_cast<QDialog*>(dialog))
+        d->reject();
+}
+
+QString urlField(QWidget* dialog)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("urlLineEdit"));
+    return edit ? edit->text() : QStringLiteral("<no address field>");
+}
+
+// Copies a real medium of the demo web into `dir` under `name`.
+QString mediaFile(DemoWebServer& server, const QString& dir, const QString& mediaName, const QString& name)
+{
+    QFile file(dir + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(server.mediaBytes(mediaName));
+    return file.fileName();
+}
+
+} // namespace
+
+class TestIntake : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void messageAddress_data();
+    void messageAddress();
+    void secondStartOpensPrefilledDialog();
+    void messageWithoutAddressOpensNothing();
+    void minimizedMaximizedWindowComesBackMaximized();
+    void startArguments();
+    void autoHideAfterStart();
+    void dropUriListOfPages();
+    void dropPlainText();
+    void dropLocalFiles_data();
+    void dropLocalFiles();
+    void diskSpaceQuestion_data();
+    void diskSpaceQuestion();
+    void conversionFileDialog();
+
+private:
+    ShellFixture m_fixture;
+    QString m_mediaDir;
+    QString m_flv;
+    QString m_mp4;
+};
+
+void TestIntake::initTestCase()
+{
+    // This process is the running instance that later starts talk to.
+    QVERIFY(!WfApplication::instance()->isRunning(QString()));
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.error()));
+
+    m_mediaDir = m_fixture.saveDir() + QStringLiteral("/media");
+    QVERIFY(QDir().mkpath(m_mediaDir));
+    const DemoWebVideo flv = m_fixture.server().videos(QStringLiteral("metacafe")).first();
+    const DemoWebVideo mp4 = m_fixture.server().videos(QStringLiteral("vimeo")).first();
+    QCOMPARE(flv.format, QStringLiteral("flv"));
+    QCOMPARE(mp4.format, QStringLiteral("mp4"));
+    m_flv = mediaFile(m_fixture.server(), m_mediaDir, flv.mediaName, QStringLiteral("clip one.FLV"));
+    m_mp4 = mediaFile(m_fixture.server(), m_mediaDir, mp4.mediaName, QStringLiteral("clip two.mp4"));
+    QVERIFY(!m_flv.isEmpty() && !m_mp4.isEmpty());
+}
+
+void TestIntake::cleanup()
+{
+    m_fixture.closeWindow();
+    XPref_Task::instance()->setDiskLimitWriteSize(1);
+    XPref_General::instance()->setAutoHide(false);
+    ShellFixture::setAutoStart(false);
+}
+
+void TestIntake::messageAddress_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("carries");
+    QTest::addColumn<QString>("address");
+
+    const QString page = QStringLiteral("http://www.youtube.com/watch?v=a1");
+    QTest::newRow("program path and address") << "/opt/tavrio/tavrio -url," + page << true << page;
+    QTest::newRow("marker at the start") << "-url," + page << false << QString();
+    QTest::newRow("no marker") << "/opt/tavrio/tavrio " + page << false << QString();
+    QTest::newRow("empty") << QString() << false << QString();
+    QTest::newRow("marker in capitals") << "/opt/tavrio/tavrio -URL," + page << false << QString();
+    QTest::newRow("nothing after the marker") << QStringLiteral("x-url,") << true << QString();
+    QTest::newRow("blanks and markers stay in the address")
+        << QStringLiteral("p -url,http://a b -url,c") << true << QStringLiteral("http://a b -url,c");
+}
+
+void TestIntake::messageAddress()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, carries);
+    QFETCH(QString, address);
+    QString found = QStringLiteral("untouched");
+    QCOMPARE(MainWindow::addressFromMessage(message, &found), carries);
+    if (carries)
+        QCOMPARE(found, address);
+}
+
+void TestIntake::secondStartOpensPrefilledDialog()
+{
+    MainWindow* window = m_fixture.window();
+    const QString page = m_fixture.pageUrl(QStringLiteral("youtube"));
+
+    QString shown;
+    bool guarded = false;
+    ModalDriver driver([&](QWidget* dialog) {
+        shown = urlField(dialog);
+        guarded = window->isModalGuardActive() && !window->trayIcon()->contextMenu()
+            && !window->dropZone()->isEnabled();
+        accept(dialog);
+    });
+
+    QProcess second;
+    second.start(qEnvironmentVariable("TAVRIO_APP_DIR") + QStringLiteral("/tavrio"), {page});
+    QVERIFY(second.waitForStarted(10000));
+    // The later start hands over its address and ends; this process, the
+    // running instance, opens the new-download dialog with it.
+    QTRY_VERIFY_WITH_TIMEOUT(driver.seen(), 60000);
+    QCOMPARE(driver.className(), QStringLiteral("XCreateTaskDialog"));
+    QCOMPARE(shown, page);
+    QVERIFY(guarded);
+    QVERIFY(second.waitForFinished(60000));
+    QCOMPARE(second.exitCode(), 0);
+
+    // The tray and the drop zone are back, and the task carries the defaults.
+    QCOMPARE(window->trayIcon()->contextMenu(), window->trayMenu());
+    QVERIFY(window->dropZone()->isEnabled());
+    QVERIFY(!window->isModalGuardActive());
+    QTRY_COMPARE(m_fixture.tasks().size(), 1);
+    XTask* task = m_fixture.taskFor(page);
+    QVERIFY(task);
+    QCOMPARE(task->savePath(), m_fixture.saveDir());
+    QCOMPARE(task->profileId(), XPref_Task::instance()->profileId());
+    QCOMPARE(task->status(), XTask::STOPPED);
+}
+
+void TestIntake::messageWithoutAddressOpensNothing()
+{
+    MainWindow* window = m_fixture.window();
+    ModalDriver driver(reject, 2000);
+    window->on_messageRecv(QStringLiteral("-url,") + m_fixture.pageUrl(QStringLiteral("youtube")));
+    window->on_messageRecv(QStringLiteral("/opt/tavrio/tavrio"));
+    QVERIFY(!driver.seen());
+    QVERIFY(m_fixture.tasks().isEmpty());
+}
+
+void TestIntake::minimizedMaximizedWindowComesBackMaximized()
+{
+    MainWindow* window = m_fixture.window();
+    QWidget* frame = window->widgetFrame();
+    frame->showMaximized();
+    frame->setWindowState(frame->windowState() | Qt::WindowMinimized);
+    QVERIFY(frame->isMinimized());
+
+    ModalDriver driver(reject);
+    window->on_messageRecv(QStringLiteral("/opt/tavrio/tavrio -url,") + m_fixture.pageUrl(QStringLiteral("vimeo")));
+    QVERIFY(driver.seen());
+    QVERIFY(!frame->isMinimized());
+    QVERIFY(frame->windowState() & Qt::WindowMaximized);
+    QVERIFY(!(frame->windowState() & Qt::WindowFullScreen));
+    QVERIFY(frame->isVisible());
+    frame->showNormal();
+}
+
+void TestIntake::startArguments()
+{
+    MainWindow* window = m_fixture.window();
+    const QString page = m_fixture.pageUrl(QStringLiteral("dailymotion"));
+    XPref_General::instance()->setAutoHide(true);
+
+    QString shown;
+    ModalDriver driver([&](QWidget* dialog) {
+        shown = urlField(dialog);
+        reject(dialog);
+    });
+    window->processStartArguments({QStringLiteral("tavrio"), QStringLiteral("--ignored"), page});
+    QVERIFY(driver.seen());
+    QCOMPARE(shown, page);
+    // Cancel creates nothing, and the window does not hide itself.
+    QTest::qWait(50);
+    QVERIFY(m_fixture.tasks().isEmpty());
+    QVERIFY(window->widgetFrame()->isVisible());
+}
+
+void TestIntake::autoHideAfterStart()
+{
+    XPref_General::instance()->setAutoHide(true);
+    MainWindow* window = m_fixture.window();
+    QTRY_VERIFY(!window->widgetFrame()->isVisible());
+
+    XPref_General::instance()->setAutoHide(false);
+    window->processStartArguments({QStringLiteral("tavrio")});
+    window->show(true);
+    QTest::qWait(50);
+    QVERIFY(window->widgetFrame()->isVisible());
+}
+
+void TestIntake::dropUriListOfPages()
+{
+    MainWindow* window = m_fixture.window();
+    WfMessageBoxAnswerer answerer;
+    const QString first = m_fixture.pageUrl(QStringLiteral("youtube"));
+    const QString second = m_fixture.pageUrl(QStringLiteral("vimeo"));
+
+    QMimeData data;
+    data.setUrls({QUrl(first), QUrl(QStringLiteral("http://www.example.org/not-a-video")), QUrl(second)});
+    drop(window, &data);
+
+    QCOMPARE(m_fixture.tasks().size(), 2);
+    for (const QString& page : {first, second}) {
+        XTask* task = m_fixture.taskFor(page);
+        QVERIFY2(task, qPrintable(page));
+        QCOMPARE(task->savePath(), m_fixture.saveDir());
+        QCOMPARE(task->profileId(), XPref_Task::instance()->profileId());
+    }
+    QCOMPARE(WfPopWidget::lastText(), QStringLiteral("Newly added 2 downloading task(s)."));
+    QVERIFY(answerer.records().isEmpty());
+
+    // Dropped again, the unfinished tasks are not doubled and nobody is asked.
+    drop(window, &data);
+    QCOMPARE(m_fixture.tasks().size(), 2);
+    QVERIFY(answerer.records().isEmpty());
+}
+
+void TestIntake::dropPlainText()
+{
+    MainWindow* window = m_fixture.window();
+    ShellFixture::setAutoStart(true);
+    const QString page = m_fixture.pageUrl(QStringLiteral("break"));
+
+    QMimeData junk;
+    junk.setText(QStringLiteral("just some words"));
+    drop(window, &junk);
+    QVERIFY(m_fixture.tasks().isEmpty());
+
+    // A browser's text drop often ends in a line break.
+    QMimeData data;
+    data.setText(page + QStringLiteral("\n"));
+    drop(window, &data);
+    QCOMPARE(m_fixture.tasks().size(), 1);
+    XTask* task = m_fixture.taskFor(page);
+    QVERIFY(task);
+    // The start flag of the preferences is honoured: the task starts at once.
+    QTRY_VERIFY(task->status() != XTask::STOPPED || task->result() != 0);
+}
+
+void TestIntake::dropLocalFiles_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("withText");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QString>("alert");
+
+    const QString some = QStringLiteral("Some video files are invalid and cannot be added.") + kSixSpaces;
+    const QString one = QStringLiteral("Invalid video file. Cannot be added.") + kSixSpaces;
+    QTest::newRow("two valid") << QStringList{QStringLiteral("flv"), QStringLiteral("mp4")} << false << 2 << QString();
+    QTest::newRow("valid and wrong suffix") << QStringList{QStringLiteral("mp4"), QStringLiteral("txt")} << false << 1 << some;
+    QTest::newRow("valid and missing") << QStringList{QStringLiteral("flv"), QStringLiteral("missing")} << false << 1 << some;
+    QTest::newRow("one invalid") << QStringList{QStringLiteral("txt")} << false << 0 << one;
+    QTest::newRow("a folder") << QStringList{QStringLiteral("folder")} << false << 0 << one;
+    // File managers add the paths as text; the files are still files.
+    QTest::newRow("files with text") << QStringList{QStringLiteral("flv")} << true << 1 << QString();
+}
+
+void TestIntake::dropLocalFiles()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, withText);
+    QFETCH(int, added);
+    QFETCH(QString, alert);
+
+    const QString text = m_mediaDir + QStringLiteral("/notes.txt");
+    QFile note(text);
+    QVERIFY(note.open(QIODevice::WriteOnly));
+    note.write("not a video");
+    note.close();
+
+    QList<QUrl> urls;
+    for (const QString& kind : files) {
+        if (kind == QLatin1String("flv"))
+            urls << QUrl::fromLocalFile(m_flv);
+        else if (kind == QLatin1String("mp4"))
+            urls << QUrl::fromLocalFile(m_mp4);
+        else if (kind == QLatin1String("txt"))
+            urls << QUrl::fromLocalFile(text);
+        else if (kind == QLatin1String("folder"))
+            urls << QUrl::fromLocalFile(m_mediaDir);
+        else
+            urls << QUrl::fromLocalFile(m_mediaDir + QStringLiteral("/gone.mp4"));
+    }
+
+    MainWindow* window = m_fixture.window();
+    WfMessageBoxAnswerer answerer;
+    QMimeData data;
+    data.setUrls(urls);
+    if (withText)
+        data.setText(urls.first().toLocalFile());
+    drop(window, &data);
+
+    QCOMPARE(m_fixture.tasks().size(), added);
+    for (XTask* task : m_fixture.tasks())
+        QCOMPARE(task->type(), 1);
+    if (alert.isEmpty()) {
+        QVERIFY(answerer.records().isEmpty());
+    } else {
+        QCOMPARE(answerer.records().size(), 1);
+        QCOMPARE(answerer.records().first().kind, QStringLiteral("alert"));
+        QCOMPARE(answerer.records().first().text, alert);
+        QCOMPARE(answerer.records().first().title, WfPref::instance()->product_name());
+    }
+    if (added > 0)
+        QCOMPARE(WfPopWidget::lastText(), QStringLiteral("Newly added %1 converting task(s).").arg(added));
+}
+
+void TestIntake::diskSpaceQuestion_data()
+{
+    QTest::addColumn<bool>("files");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("added");
+
+    QTest::newRow("pages, Yes stops") << false << int(QMessageBox::Yes) << 0;
+    QTest::newRow("pages, No adds") << false << int(QMessageBox::No) << 2;
+    QTest::newRow("files, Yes stops") << true << int(QMessageBox::Yes) << 0;
+    QTest::newRow("files, No adds") << true << int(QMessageBox::No) << 2;
+}
+
+void TestIntake::diskSpaceQuestion()
+{
+    QFETCH(bool, files);
+    QFETCH(int, answer);
+    QFETCH(int, added);
+
+    // A threshold no disk reaches.
+    XPref_Task::instance()->setDiskLimitWriteSize(std::numeric_limits<int>::max());
+    MainWindow* window = m_fixture.window();
+    WfMessageBoxAnswerer answerer;
+    for (int i = 0; i < 2; ++i)
+        answerer.queueAnswer(QMessageBox::StandardButton(answer));
+
+    QMimeData data;
+    if (files)
+        data.setUrls({QUrl::fromLocalFile(m_flv), QUrl::fromLocalFile(m_mp4)});
+    else
+        data.setUrls({QUrl(m_fixture.pageUrl(QStringLiteral("youtube"))), QUrl(m_fixture.pageUrl(QStringLiteral("metacafe")))});
+    drop(window, &data);
+
+    QCOMPARE(m_fixture.tasks().size(), added);
+    QVERIFY(!answerer.records().isEmpty());
+    const WfMessageBoxAnswerer::Record question = answerer.records().first();
+    QCOMPARE(question.kind, QStringLiteral("question"));
+    QCOMPARE(question.text, QStringLiteral("Not enough space available on disk. Please clear up enough space or select another disk."));
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.defaultButton, QMessageBox::No);
+    // Pages are checked one by one (Yes ends the loop at the first); files once.
+    const int expected = (!files && answer == QMessageBox::No) ? 2 : 1;
+    QCOMPARE(answerer.records().size(), expected);
+
+    // With room on the disk nobody is asked.
+    XPref_Task::instance()->setDiskLimitWriteSize(1);
+    QVERIFY(window->checkDiskSpace(m_fixture.saveDir()));
+    QCOMPARE(answerer.records().size(), expected);
+}
+
+void TestIntake::conversionFileDialog()
+{
+    MainWindow* window = m_fixture.window();
+    setSelectedSavePath(QString());
+
+    QString caption;
+    QStringList filters;
+    QString startDir;
+    bool guarded = false;
+    ModalDriver driver([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (!dialog) {
+            reject(widget);
+            return;
+        }
+        caption = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        startDir = dialog->directory().absolutePath();
+        guarded = window->isModalGuardActive() && !window->trayIcon()->contextMenu();
+        dialog->setDirectory(m_mediaDir);
+        dialog->selectFile(QStringLiteral("\"%1\" \"%2\"").arg(QFileInfo(m_flv).fileName(), QFileInfo(m_mp4).fileName()));
+        dialog->accept();
+    });
+    window->findChild<QAction*>(QStringLiteral("actionNewConvert"))->trigger();
+
+    QVERIFY(driver.seen());
+    QCOMPARE(caption, QStringLiteral("Please choose the files for conversion"));
+    QCOMPARE(filters, (QStringList{QStringLiteral("All Supported Video Files (*.flv *.mp4)"),
+                                   QStringLiteral("Flash Video Format ( *.flv )"),
+                                   QStringLiteral("MPEG4 HD Video (*.mp4)")}));
+    QCOMPARE(startDir, QDir(Wf::videoPath()).absolutePath());
+    QVERIFY(guarded);
+    QVERIFY(!window->isModalGuardActive());
+
+    QCOMPARE(m_fixture.tasks().size(), 2);
+    for (XTask* task : m_fixture.tasks()) {
+        QCOMPARE(task->type(), 1);
+        QVERIFY(QUrl(task->url()).isLocalFile());
+        QVERIFY(QFileInfo::exists(QUrl(task->url()).toLocalFile()));
+    }
+    QCOMPARE(selectedSavePath(), QDir::toNativeSeparators(m_mediaDir));
+}
+
+SHELL_TEST_MAIN(TestIntake)
+#include "tst_intake.moc"

@@ -1,0 +1,513 @@
+// The real main window under the offscreen platform: its form, the actions
+// and their enabled state, the tray, the drop-zone switch, the status line,
+// the output settings bar, the modal guard, the exit question, the tool-bar
+// parity resize and the live language switch.
+#include "shellfixture.h"
+
+#include "mainwindow.h"
+#include "uistate.h"
+#include "wfapplication.h"
+#include "wflangitemmodel.h"
+#include "wfmessageboxanswerer.h"
+#include "xdownconvertwidget.h"
+#include "xdropzone.h"
+#include "xoutsettingwidget.h"
+#include "xpref_general.h"
+#include "xpref_task.h"
+#include "xstatuswidget.h"
+#include "xtask.h"
+#include "xtaskcontrl.h"
+#include "xtextprogressbar.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QString kSixSpaces = QStringLiteral("      ");
+
+QStringList entryNames(const QWidget* menu)
+{
+    QStringList names;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            names << QStringLiteral("-");
+        else if (action->menu())
+            names << action->menu()->objectName();
+        else
+            names << action->objectName();
+    }
+    return names;
+}
+
+QAction* action(MainWindow* window, const char* name)
+{
+    return window->findChild<QAction*>(QLatin1String(name));
+}
+
+// Runs the event loop until the program asks to end or `ms` pass; true when
+// it asked to end. (Running the loop also clears the request again, so later
+// tests run normally.)
+bool endRequestedWithin(int ms)
+{
+    bool timedOut = false;
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    fallback.start(ms);
+    QCoreApplication::exec();
+    return !timedOut;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void builtForm();
+    void menusAndTray();
+    void finishOptionStartsAtNothing();
+    void viewModeFollowsPreference();
+    void selectionDrivesActions();
+    void outputSettingsFollowSelection();
+    void statusLine();
+    void trayDoubleClick();
+    void dropZoneSwitch();
+    void toolbarParity();
+    void preferencesDialogIsGuarded();
+    void languageSwitchesLive();
+    void exitWithoutWorkEnds();
+    void exitWithWorkAsks();
+
+private:
+    QStringList addTasks(int count);
+
+    ShellFixture m_fixture;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.error()));
+}
+
+void TestMainWindow::cleanup()
+{
+    m_fixture.closeWindow();
+    m_fixture.server().clearFaults();
+    ShellFixture::setAutoStart(false);
+    XPref_General::instance()->setShowDropZone(false);
+}
+
+QStringList TestMainWindow::addTasks(int count)
+{
+    QStringList pages;
+    for (const DemoWebVideo& video : m_fixture.server().videos(QStringLiteral("youtube"))) {
+        if (pages.size() == count)
+            break;
+        pages << video.pageUrl;
+    }
+    m_fixture.window()->on_createDownload(pages);
+    return pages;
+}
+
+void TestMainWindow::builtForm()
+{
+    MainWindow* window = m_fixture.window();
+    QCOMPARE(window->objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(window->minimumSize(), QSize(760, 500));
+    QVERIFY(window->acceptDrops());
+    for (const char* name : {"centralWidget", "frmMainToolBar", "frmToolBarLeft", "frmToolBarMid",
+                             "frmToolBarRight", "downConvertWidget", "line", "outSettingFrame",
+                             "statusFrame", "menuBar"}) {
+        QVERIFY2(window->findChild<QWidget*>(QLatin1String(name)), name);
+    }
+    QCOMPARE(window->findChild<QFrame*>(QStringLiteral("frmToolBarMid"))->minimumWidth(), 12);
+
+    // Tool buttons: no text, raised on hover, sharing their action's state.
+    const QList<QPair<const char*, const char*>> bound = {
+        {"tbNewDownload", "actionNewDownload"}, {"tbNewConvert", "actionNewConvert"},
+        {"tbStartOnce", "actionStartOnce"}, {"tbPauseOnce", "actionPauseOnce"},
+        {"tbStopOnce", "actionStopOnce"}, {"tbDelete", "actionDelete"},
+        {"tbStartAll", "actionStartAll"}, {"tbPauseAll", "actionPauseAll"},
+        {"tbStopAll", "actionStopAll"}, {"tbTableList", "actionTableList"},
+        {"tbIconList", "actionIconList"}, {"tbBrowser_Hide", "actionBrowser"},
+        {"tbBrowser_Show", "actionBrowser"}};
+    for (const auto& pair : bound) {
+        auto* button = window->findChild<QToolButton*>(QLatin1String(pair.first));
+        QVERIFY2(button, pair.first);
+        QCOMPARE(button->defaultAction(), action(window, pair.second));
+        QVERIFY(button->autoRaise());
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        // The skin gives every button its picture.
+        QVERIFY2(!button->icon().isNull(), pair.first);
+    }
+    QCOMPARE(window->findChild<QToolButton*>(QStringLiteral("tbNewDownload"))->toolTip(), QStringLiteral("New Download"));
+    QCOMPARE(window->findChild<QToolButton*>(QStringLiteral("tbDelete"))->toolTip(), QStringLiteral("Remove"));
+
+    // Nothing to act on yet.
+    for (const char* name : {"actionStartOnce", "actionPauseOnce", "actionStopOnce", "actionDelete",
+                             "actionStartAll", "actionPauseAll", "actionStopAll", "actionProperty",
+                             "actionSelectAll", "actionRename", "actionClearFinished", "actionPlayVideo"}) {
+        QVERIFY2(!action(window, name)->isEnabled(), name);
+    }
+    for (const char* name : {"actionNewDownload", "actionNewConvert", "actionSetting", "actionDropZone"})
+        QVERIFY2(action(window, name)->isEnabled(), name);
+
+    // The commands show their pictures on the tool bar only.
+    for (const char* name : {"actionNewDownload", "actionStartAll", "actionFinishStandby", "actionDropZone"})
+        QVERIFY2(!action(window, name)->isIconVisibleInMenu(), name);
+    QVERIFY(action(window, "actionPlayVideo")->isIconVisibleInMenu());
+
+    // Without a feed dialog there is nothing to browse.
+    QVERIFY(!window->feedDialog());
+    QVERIFY(!action(window, "actionBrowser")->isVisible());
+    QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("tbBrowser_Show"))->isVisible());
+    QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("tbBrowser_Hide"))->isVisible());
+    // The new-download command shows the dialog; without a choice nothing is added.
+    ModalDriver driver([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+    window->findChild<QToolButton*>(QStringLiteral("tbNewDownload"))->click();
+    QVERIFY(driver.seen());
+    QCOMPARE(driver.className(), QStringLiteral("XCreateTaskDialog"));
+    QVERIFY(m_fixture.tasks().isEmpty());
+}
+
+void TestMainWindow::menusAndTray()
+{
+    MainWindow* window = m_fixture.window();
+    auto* bar = window->findChild<QMenuBar*>(QStringLiteral("menuBar"));
+    QVERIFY(bar);
+    QCOMPARE(entryNames(bar), (QStringList{"menuFile", "menuEdit", "menuOperate", "menuTools"}));
+
+    const QStringList file = entryNames(window->findChild<QMenu*>(QStringLiteral("menuFile")));
+    QCOMPARE(file.mid(0, 4), (QStringList{"actionNewDownload", "actionNewConvert", "-", "actionProperty"}));
+    QVERIFY(file.contains(QStringLiteral("actionWfExit")));
+    QCOMPARE(entryNames(window->findChild<QMenu*>(QStringLiteral("menuEdit"))),
+             (QStringList{"actionSelectAll", "-", "actionDelete", "actionRename", "-", "actionClearFinished"}));
+    QCOMPARE(entryNames(window->findChild<QMenu*>(QStringLiteral("menuOperate"))),
+             (QStringList{"actionStartOnce", "actionPauseOnce", "actionStopOnce", "-", "actionStartAll",
+                          "actionPauseAll", "actionStopAll", "-", "menu"}));
+    QCOMPARE(entryNames(window->findChild<QMenu*>(QStringLiteral("menu"))),
+             (QStringList{"actionFinishNone", "actionFinishQuit", "actionFinishShutdown", "actionFinishSleep",
+                          "actionFinishStandby"}));
+    QCOMPARE(entryNames(window->findChild<QMenu*>(QStringLiteral("menuTools"))),
+             (QStringList{"-", "actionBrowser", "actionDropZone", "-", "actionIconList", "actionTableList", "-",
+                          "actionPlayVideo", "-", "actionSetting"}));
+
+    QMenu* tray = window->trayMenu();
+    QCOMPARE(tray->objectName(), QStringLiteral("trayIconMenu"));
+    QCOMPARE(entryNames(tray),
+             (QStringList{"actionHideOrShowWindow", "-", "actionDropZone", "-", "actionStartAll", "actionPauseAll",
+                          "actionStopAll", "-", "actionNewDownload", "actionNewConvert", "-", "actionSetting", "-",
+                          "actionWfSkin", "actionWfLanguage", "-", "actionWfAbout", "-", "actionWfExit"}));
+    QAction* hideShow = tray->actions().first();
+    QCOMPARE(hideShow->text(), QStringLiteral("&Hide/Show %1").arg(WfPref::instance()->product_name()));
+    QCOMPARE(hideShow->font().weight(), 75);
+    QCOMPARE(window->trayIcon()->contextMenu(), tray);
+    QVERIFY(!window->trayIcon()->icon().isNull());
+    QVERIFY(window->trayIcon()->isVisible());
+    // The drop zone offers the tray's commands as its own.
+    QCOMPARE(window->dropZone()->actions(), tray->actions());
+    QCOMPARE(window->dropZone()->mainWindow(), window);
+}
+
+void TestMainWindow::finishOptionStartsAtNothing()
+{
+    setTaskFinishOption(QStringLiteral("actionFinishShutdown"));
+    MainWindow* window = m_fixture.window();
+    QVERIFY(action(window, "actionFinishNone")->isChecked());
+    QCOMPARE(taskFinishOption(), QStringLiteral("null"));
+
+    action(window, "actionFinishSleep")->trigger();
+    QCOMPARE(taskFinishOption(), QStringLiteral("actionFinishSleep"));
+    QVERIFY(!action(window, "actionFinishNone")->isChecked());
+    action(window, "actionFinishStandby")->trigger();
+    QCOMPARE(taskFinishOption(), QStringLiteral("actionFinishStandby"));
+    QVERIFY(!action(window, "actionFinishSleep")->isChecked());
+    action(window, "actionFinishNone")->trigger();
+    QCOMPARE(taskFinishOption(), QStringLiteral("actionFinishNone"));
+}
+
+void TestMainWindow::viewModeFollowsPreference()
+{
+    setTaskViewType(1);
+    MainWindow* window = m_fixture.window();
+    QVERIFY(action(window, "actionTableList")->isChecked());
+    QVERIFY(!action(window, "actionIconList")->isChecked());
+    QVERIFY(window->downConvertWidget()->isListView());
+
+    window->findChild<QToolButton*>(QStringLiteral("tbIconList"))->click();
+    QCOMPARE(taskViewType(), 0);
+    QVERIFY(!window->downConvertWidget()->isListView());
+    QVERIFY(!action(window, "actionTableList")->isChecked());
+
+    m_fixture.closeWindow();
+    window = m_fixture.window();
+    QVERIFY(action(window, "actionIconList")->isChecked());
+    QVERIFY(!window->downConvertWidget()->isListView());
+}
+
+void TestMainWindow::selectionDrivesActions()
+{
+    MainWindow* window = m_fixture.window();
+    addTasks(2);
+    QCOMPARE(m_fixture.tasks().size(), 2);
+    // A changed list alone updates what the list as a whole allows.
+    QTRY_VERIFY(action(window, "actionSelectAll")->isEnabled());
+    QVERIFY(action(window, "actionStartAll")->isEnabled());
+    QVERIFY(!action(window, "actionStopAll")->isEnabled());
+    QVERIFY(!action(window, "actionDelete")->isEnabled());
+
+    XDownConvertWidget* tasks = window->downConvertWidget();
+    tasks->setCurrentCategory(1);
+    QTableView* table = tasks->taskTable();
+    table->selectRow(0);
+    QTRY_VERIFY(action(window, "actionDelete")->isEnabled());
+    QVERIFY(action(window, "actionStartOnce")->isEnabled());
+    QVERIFY(action(window, "actionStopOnce")->isEnabled() == tasks->canStopSelection());
+    QVERIFY(!action(window, "actionPauseOnce")->isEnabled());
+    QVERIFY(action(window, "actionRename")->isEnabled());
+    QVERIFY(!action(window, "actionPlayVideo")->isEnabled());
+    QVERIFY(!action(window, "actionProperty")->isEnabled());
+    QVERIFY(!action(window, "actionClearFinished")->isEnabled());
+
+    action(window, "actionSelectAll")->trigger();
+    QTRY_COMPARE(tasks->selectedTasks().size(), 2);
+    QVERIFY(!action(window, "actionRename")->isEnabled());
+
+    table->clearSelection();
+    QTRY_VERIFY(!action(window, "actionDelete")->isEnabled());
+    QVERIFY(!action(window, "actionStartOnce")->isEnabled());
+}
+
+void TestMainWindow::outputSettingsFollowSelection()
+{
+    MainWindow* window = m_fixture.window();
+    addTasks(2);
+    XDownConvertWidget* tasks = window->downConvertWidget();
+    XOutSettingWidget* bar = window->outSettingWidget();
+    QVERIFY(!bar->taskMode());
+
+    tasks->setCurrentCategory(1);
+    action(window, "actionSelectAll")->trigger();
+    QTRY_VERIFY(bar->taskMode());
+    QCOMPARE(QDir::fromNativeSeparators(bar->savePath()), m_fixture.saveDir());
+
+    // A preset chosen in the bar goes to both selected tasks.
+    auto* combo = bar->findChild<QComboBox*>(QStringLiteral("formatComboBox"));
+    QVERIFY(combo);
+    int other = -1;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString id = combo->itemData(i).toString();
+        if (!id.isEmpty() && id != XPref_Task::instance()->profileId()) {
+            other = i;
+            break;
+        }
+    }
+    QVERIFY(other >= 0);
+    const QString chosen = combo->itemData(other).toString();
+    combo->setCurrentIndex(other);
+    bar->profileSelectChanged(other);
+    for (XTask* task : m_fixture.tasks())
+        QCOMPARE(task->profileId(), chosen);
+    // The default preset for new tasks is untouched.
+    QVERIFY(XPref_Task::instance()->profileId() != chosen);
+
+    // A folder typed into the bar goes to the selected tasks too.
+    const QString folder = m_fixture.saveDir() + QStringLiteral("/elsewhere");
+    QVERIFY(QDir().mkpath(folder));
+    bar->findChild<QLineEdit*>(QStringLiteral("savPathLineEdit"))->setText(folder);
+    bar->savePathTextFinished();
+    for (XTask* task : m_fixture.tasks())
+        QCOMPARE(QDir::fromNativeSeparators(task->savePath()), folder);
+
+    tasks->taskTable()->clearSelection();
+    QTRY_VERIFY(!bar->taskMode());
+}
+
+void TestMainWindow::statusLine()
+{
+    MainWindow* window = m_fixture.window();
+    window->on_showStatusInfo();
+    const QString text = QStringLiteral("Downloading Speed: 0KB/s; Total: 0 item(s); Converting: 0 item(s); Paused: 0 item(s)");
+    QCOMPARE(window->statusText(), text);
+    QCOMPARE(window->statusWidget()->progressBar()->text(), text);
+    QCOMPARE(window->trayIcon()->toolTip(), window->dropZone()->statusText());
+    QVERIFY(window->trayIcon()->toolTip().startsWith(WfPref::instance()->product_name()));
+}
+
+void TestMainWindow::trayDoubleClick()
+{
+    MainWindow* window = m_fixture.window();
+    QWidget* frame = window->widgetFrame();
+    XPref_General::instance()->setShowDropZone(true);
+    window->dropZone()->hide();
+    frame->hide();
+
+    window->trayActive(QSystemTrayIcon::Trigger);
+    QVERIFY(!frame->isVisible());
+    window->trayActive(QSystemTrayIcon::DoubleClick);
+    QVERIFY(frame->isVisible());
+    QVERIFY(window->dropZone()->isVisible());
+    QVERIFY(action(window, "actionDropZone")->isChecked());
+
+    // The tray's first command hides and shows the window.
+    window->trayMenu()->actions().first()->trigger();
+    QVERIFY(!frame->isVisible());
+    window->trayMenu()->actions().first()->trigger();
+    QVERIFY(frame->isVisible());
+
+    frame->showMinimized();
+    window->toggleMe();
+    QVERIFY(!frame->isMinimized());
+    QVERIFY(frame->isVisible());
+}
+
+void TestMainWindow::dropZoneSwitch()
+{
+    MainWindow* window = m_fixture.window();
+    QVERIFY(!window->dropZone()->isVisible());
+    QAction* zone = action(window, "actionDropZone");
+    zone->trigger();
+    QVERIFY(zone->isChecked());
+    QVERIFY(window->dropZone()->isVisible());
+    QVERIFY(XPref_General::instance()->showDropZone());
+
+    // A change of the preference made elsewhere shows here.
+    XPref_General::instance()->setShowDropZone(false);
+    QVERIFY(!zone->isChecked());
+    QVERIFY(!window->dropZone()->isVisible());
+
+    // The next window starts with the drop zone shown.
+    XPref_General::instance()->setShowDropZone(true);
+    m_fixture.closeWindow();
+    window = m_fixture.window();
+    QVERIFY(action(window, "actionDropZone")->isChecked());
+    QVERIFY(window->dropZone()->isVisible());
+}
+
+void TestMainWindow::toolbarParity()
+{
+    MainWindow* window = m_fixture.window();
+    QWidget* frame = window->widgetFrame();
+    auto* mid = window->findChild<QFrame*>(QStringLiteral("frmToolBarMid"));
+    for (int width : {900, 901, 902, 903}) {
+        frame->resize(width, 640);
+        // An even middle frame costs the window one more pixel, once.
+        QTRY_VERIFY(mid->width() % 2 == 1);
+        QVERIFY(frame->width() == width || frame->width() == width + 1);
+        QCOMPARE(frame->height(), 640);
+    }
+
+    frame->showMaximized();
+    QTRY_VERIFY(frame->isMaximized());
+    const int maximized = frame->width();
+    window->onToolbarSize();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(frame->width(), maximized);
+    frame->showNormal();
+}
+
+void TestMainWindow::preferencesDialogIsGuarded()
+{
+    MainWindow* window = m_fixture.window();
+    QString name;
+    QSize size;
+    bool guarded = false;
+    ModalDriver driver([&](QWidget* dialog) {
+        name = dialog->objectName();
+        size = dialog->size();
+        guarded = window->isModalGuardActive() && !window->trayIcon()->contextMenu()
+            && !window->dropZone()->isEnabled();
+        dialog->close();
+    });
+    action(window, "actionSetting")->trigger();
+    QVERIFY(driver.seen());
+    QCOMPARE(name, QStringLiteral("preferenceDialog"));
+    QCOMPARE(size, QSize(532, 522));
+    QVERIFY(guarded);
+    QVERIFY(!window->isModalGuardActive());
+    QCOMPARE(window->trayIcon()->contextMenu(), window->trayMenu());
+    QVERIFY(window->dropZone()->isEnabled());
+    // The tray answers double clicks again.
+    window->widgetFrame()->hide();
+    emit window->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(window->widgetFrame()->isVisible());
+}
+
+void TestMainWindow::languageSwitchesLive()
+{
+    MainWindow* window = m_fixture.window();
+    WfLangItemModel* languages = WfApplication::instance()->langModel();
+    QVERIFY(languages->languages().contains(QStringLiteral("de")));
+    QVERIFY(languages->setCurrentLanguage(QStringLiteral("de")));
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(action(window, "actionNewDownload")->text(), QStringLiteral("&Neuer Download..."));
+    QCOMPARE(window->findChild<QMenu*>(QStringLiteral("menuFile"))->title(), QStringLiteral("&Datei"));
+    QCOMPARE(window->trayMenu()->actions().first()->text(),
+             QStringLiteral("&Ein-/Ausblenden: %1").arg(WfPref::instance()->product_name()));
+    window->on_showStatusInfo();
+    QVERIFY2(window->statusText().startsWith(QStringLiteral("Download-Geschwindigkeit: 0KB/s")),
+             qPrintable(window->statusText()));
+
+    QVERIFY(languages->setCurrentLanguage(QStringLiteral("en")));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(action(window, "actionNewDownload")->text(), QStringLiteral("&New Download..."));
+}
+
+void TestMainWindow::exitWithoutWorkEnds()
+{
+    MainWindow* window = m_fixture.window();
+    addTasks(1);
+    WfMessageBoxAnswerer answerer;
+    // Stopped tasks are no work in progress: no question, the program ends.
+    QVERIFY(window->widgetFrame()->close());
+    QVERIFY(answerer.records().isEmpty());
+    QVERIFY(endRequestedWithin(10000));
+}
+
+void TestMainWindow::exitWithWorkAsks()
+{
+    // A slow stream keeps the download running while the window is closed.
+    DemoWebFault slow;
+    slow.match = QStringLiteral("videoplayback");
+    slow.rate = 20000;
+    m_fixture.server().addFault(slow);
+    ShellFixture::setAutoStart(true);
+    MainWindow* window = m_fixture.window();
+    addTasks(1);
+    QTRY_VERIFY_WITH_TIMEOUT(XTaskContrl::instance()->statistics().downloadingNum >= 1, 30000);
+
+    WfMessageBoxAnswerer answerer;
+    answerer.queueAnswer(QMessageBox::No);
+    QVERIFY(!window->widgetFrame()->close());
+    QVERIFY(window->widgetFrame()->isVisible());
+    QCOMPARE(answerer.records().size(), 1);
+    const WfMessageBoxAnswerer::Record question = answerer.records().first();
+    QCOMPARE(question.kind, QStringLiteral("question"));
+    QCOMPARE(question.text, QStringLiteral("There are one or more tasks running. Are you sure you want to exit?") + kSixSpaces);
+    QCOMPARE(question.title, WfPref::instance()->product_name());
+    QCOMPARE(question.defaultButton, QMessageBox::No);
+    QVERIFY(!endRequestedWithin(300));
+
+    // Exit from the menu asks the same; Yes ends the program.
+    answerer.queueAnswer(QMessageBox::Yes);
+    window->on_fileExit();
+    QCOMPARE(answerer.records().size(), 2);
+    QVERIFY(endRequestedWithin(10000));
+}
+
+SHELL_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
