@@ -134,4 +134,282 @@ Optionen:
         <translation>Alle Aufgaben sind abgeschlossen. Der Computer wird in %1 Sekunden heruntergefahren.</translation>
     </message>
 </context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../src/shell/mainwindow.cpp" line="+364"/>
+        <source>&amp;Hide/Show %1</source>
+        <translation>&amp;Ein-/Ausblenden: %1</translation>
+    </message>
+    <message>
+        <location line="+124"/>
+        <source>KB/s</source>
+        <translation>KB/s</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Downloading Speed: %1; Total: %2 item(s); Paused: %3 item(s)</source>
+        <translation>Download-Geschwindigkeit: %1; Gesamt: %2 Aufgabe(n); Angehalten: %3 Aufgabe(n)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Downloading Speed: %1; Total: %2 item(s); Converting: %3 item(s); Paused: %4 item(s)</source>
+        <translation>Download-Geschwindigkeit: %1; Gesamt: %2 Aufgabe(n); Umwandlung: %3 Aufgabe(n); Angehalten: %4 Aufgabe(n)</translation>
+    </message>
+    <message>
+        <location line="+180"/>
+        <source>There are one or more tasks running. Are you sure you want to exit?</source>
+        <translation>Es laufen noch eine oder mehrere Aufgaben. Möchten Sie das Programm wirklich beenden?</translation>
+    </message>
+    <message>
+        <location line="+120"/>
+        <source>Not enough space available on disk. Please clear up enough space or select another disk.</source>
+        <translation>Auf dem Datenträger ist nicht genug Platz frei. Bitte schaffen Sie Platz oder wählen Sie einen anderen Datenträger.</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>Some video files are invalid and cannot be added.</source>
+        <translation>Einige Videodateien sind ungültig und können nicht hinzugefügt werden.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Invalid video file. Cannot be added.</source>
+        <translation>Ungültige Videodatei. Sie kann nicht hinzugefügt werden.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>All Supported Video Files</source>
+        <translation>Alle unterstützten Videodateien</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Please choose the files for conversion</source>
+        <translation>Bitte wählen Sie die Dateien für die Umwandlung</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Newly added %1 converting task(s).</source>
+        <translation>%1 Umwandlungsaufgabe(n) neu hinzugefügt.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Newly added %1 downloading task(s).</source>
+        <translation>%1 Download-Aufgabe(n) neu hinzugefügt.</translation>
+    </message>
+    <message>
+        <location filename="../src/shell/mainwindowform.cpp" line="+247"/>
+        <source>Main Window</source>
+        <translation>Hauptfenster</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;New Download...</source>
+        <translation>&amp;Neuer Download...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>New Download</source>
+        <translation>Neuer Download</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>New Conver&amp;t...</source>
+        <translation>Neue &amp;Umwandlung...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>New Convert</source>
+        <translation>Neue Umwandlung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Settings...</source>
+        <translation>&amp;Einstellungen...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Start</source>
+        <translation>&amp;Starten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Pause</source>
+        <translation>&amp;Pause</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>S&amp;top</source>
+        <translation>S&amp;toppen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stop</source>
+        <translation>Stoppen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Start &amp;All</source>
+        <translation>&amp;Alle starten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Start All</source>
+        <translation>Alle starten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pa&amp;use All</source>
+        <translation>Alle &amp;pausieren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pause All</source>
+        <translation>Alle pausieren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stop A&amp;ll</source>
+        <translation>A&amp;lle stoppen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stop All</source>
+        <translation>Alle stoppen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Lis&amp;t</source>
+        <translation>&amp;Liste</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>List</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Thu&amp;mbnails</source>
+        <translation>&amp;Vorschaubilder</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Thumbnails</source>
+        <translation>Vorschaubilder</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Do &amp;Nothing</source>
+        <translation>&amp;Nichts tun</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Shut Down</source>
+        <translation>&amp;Herunterfahren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Hibernate</source>
+        <translation>&amp;Ruhezustand</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stand &amp;By</source>
+        <translation>&amp;Bereitschaft</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Drop Zone...</source>
+        <translation>&amp;Ablagefeld...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Drop Zone</source>
+        <translation>Ablagefeld</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Play Output File</source>
+        <translation>Ausgabedatei &amp;abspielen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alles auswählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Rena&amp;me</source>
+        <translation>&amp;Umbenennen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pr&amp;operties</source>
+        <translation>&amp;Eigenschaften</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Clear Finished Task(s)</source>
+        <translation>&amp;Fertige Aufgabe(n) entfernen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Browser...</source>
+        <translation>&amp;Browser...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Browse videos</source>
+        <translation>Videos durchsuchen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Actions</source>
+        <translation>&amp;Aktionen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Task &amp;Finished</source>
+        <translation>Nach &amp;Abschluss</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Tools</source>
+        <translation>E&amp;xtras</translation>
+    </message>
+</context>
 </TS>
