@@ -18,6 +18,9 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <limits>
+
 Q_LOGGING_CATEGORY(lcConvertTask, "tavrio.conversion.task")
 
 namespace {
@@ -218,7 +221,7 @@ void XConvertTask::convertProgress()
 {
     if (!m_job)
         return;
-    applyPosition(m_job->currentTime());
+    setProgress(nextProgress(progress(), m_job->currentTime(), m_sourceDuration));
 
     const int state = m_job->state();
     if (state < xcVideoConvertTask::STATE_STOPPED)
@@ -238,13 +241,17 @@ void XConvertTask::convertProgress()
     setStatus(STOPPED);
 }
 
-void XConvertTask::applyPosition(qint64 positionUs)
+int XConvertTask::nextProgress(int current, qint64 positionUs, qint64 durationUs)
 {
     double value = 0;
-    if (m_sourceDuration > 0 && positionUs > 0)
-        value = static_cast<double>(static_cast<quint64>(positionUs * 100 / m_sourceDuration));
-    if (value - progress() > 0.9)
-        setProgress(static_cast<int>(value));
+    if (durationUs > 0 && positionUs > 0) {
+        const qint64 position = std::min(positionUs, std::numeric_limits<qint64>::max() / 100);
+        value = static_cast<double>(static_cast<quint64>(position * 100 / durationUs));
+    }
+    value = std::min(value, static_cast<double>(std::numeric_limits<int>::max()));
+    if (value - current > 0.9)
+        return static_cast<int>(value);
+    return current;
 }
 
 // Puts the converter's output under its final name. An earlier output at that

@@ -56,14 +56,14 @@ public:
     // extension in the output folder, with "-n" added until it is free.
     QString uniqueOutputPath();
 
+    // The progress to show after the converter reached positionUs of a
+    // source durationUs long: whole percent, never lower than current.
+    // Beyond the end the value may exceed 100.
+    static int nextProgress(int current, qint64 positionUs, qint64 durationUs);
+
 public slots:
     // The periodic poll of the running job.
     void convertProgress();
-
-protected:
-    // Progress from a media position against the probed duration; only a
-    // rise of a whole percent or more is applied.
-    void applyPosition(qint64 positionUs);
 
 private:
     void init();
