@@ -2,6 +2,7 @@
 #define XDOWNCONVERTWIDGET_H
 
 #include "taskinput.h"
+#include "wfskin.h"
 
 #include <QFrame>
 #include <QModelIndex>
@@ -14,7 +15,7 @@ class QListWidget;
 class QMenu;
 class QTableView;
 class QWebView;
-class WfSkin;
+
 class XFilterProxyModel;
 class XStatusDelegate;
 class XTableItemDelegate;

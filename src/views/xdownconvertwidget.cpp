@@ -1,0 +1,933 @@
+#include "xdownconvertwidget.h"
+
+#include "messagetext.h"
+#include "sitecatalogue.h"
+#include "taskregistry.h"
+#include "ui_xdownconvertwidget.h"
+#include "uistate.h"
+#include "viewslog.h"
+#include "xfilterproxymodel.h"
+#include "xmediainfo.h"
+#include "xpref_general.h"
+#include "xrenamedialog.h"
+#include "xstatusdelegate.h"
+#include "xtableitemdelegate.h"
+#include "xtask.h"
+#include "xtaskcontrl.h"
+#include "xtaskmodel.h"
+#include "xthumbnaileditordelegate.h"
+#include "xdownloadtask.h"
+#include "xurlcapture.h"
+#include "xwebview.h"
+
+#include "wfapplication.h"
+#include "wfmessagebox.h"
+#include "wfpopwidget.h"
+#include "wfpoweroptionwidget.h"
+#include "wfpowerstate.h"
+#include "wfpref.h"
+#include "wfskinitemmodel.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWebFrame>
+#include <QWebSettings>
+
+#include <algorithm>
+
+namespace {
+
+// The category rows: their source texts (context "XTaskList") and the filter
+// category each shows. Row 0, the browser pane, has no count.
+struct Category
+{
+    const char* text;
+    int filter;
+};
+
+const Category kCategories[] = {
+    { QT_TRANSLATE_NOOP("XTaskList", "Browser"), 0 },
+    { QT_TRANSLATE_NOOP("XTaskList", "All"), XFilterProxyModel::All },
+    { QT_TRANSLATE_NOOP("XTaskList", "Downloading"), XFilterProxyModel::Downloading },
+    { QT_TRANSLATE_NOOP("XTaskList", "Downloaded"), XFilterProxyModel::Downloaded },
+    { QT_TRANSLATE_NOOP("XTaskList", "Converting"), XFilterProxyModel::Converting },
+    { QT_TRANSLATE_NOOP("XTaskList", "Finished"), XFilterProxyModel::Converted },
+};
+
+int categoryCount()
+{
+    return isDownloadEdition() ? 4 : 6;
+}
+
+// The log-in tip is offered once per run, on the first failed log-in.
+bool s_loginTipPending = true;
+
+const int kListRowHeight = 26;
+const int kThumbnailRowHeight = 155;
+
+} // namespace
+
+XDownConvertWidget::XDownConvertWidget(QWidget* parent)
+    : QFrame(parent)
+    , form(new Ui::XDownConvertWidget)
+    , model(nullptr)
+    , proxy(nullptr)
+    , m_loginView(nullptr)
+    , contextMenu(nullptr)
+    , m_itemDelegate(nullptr)
+    , m_statusDelegate(nullptr)
+    , m_thumbnailDelegate(nullptr)
+{
+    form->setupUi(this);
+    initCategoryList();
+    initTaskTable();
+    initContextMenu();
+
+    QWebSettings* web = QWebSettings::globalSettings();
+    web->setAttribute(QWebSettings::JavascriptEnabled, true);
+    web->setAttribute(QWebSettings::PluginsEnabled, true);
+    web->setAttribute(QWebSettings::AutoLoadImages, false);
+    web->setAttribute(QWebSettings::JavascriptCanOpenWindows, false);
+
+    initLoginView();
+
+    // The mini browser pane ("webWrapView") announces pages and captured
+    // streams to download through on_downloadFromMiniBrowser and
+    // on_downloadCapturedFromMiniBrowser once it holds the mini browser.
+    const QMetaObject* pane = form->webWrapView->metaObject();
+    if (pane->indexOfSignal("on_download_url(QString)") >= 0)
+        connect(form->webWrapView, SIGNAL(on_download_url(QString)), this, SLOT(on_downloadFromMiniBrowser(QString)));
+    if (pane->indexOfSignal("on_download_urlCaptured(QString)") >= 0)
+        connect(form->webWrapView, SIGNAL(on_download_urlCaptured(QString)), this,
+                SLOT(on_downloadCapturedFromMiniBrowser(QString)));
+
+    if (model->countByFilter(XFilterProxyModel::Downloading | XFilterProxyModel::Converting) > 0
+        && XPref_General::instance()->autoTask())
+        QTimer::singleShot(1000, this, &XDownConvertWidget::startAll);
+}
+
+XDownConvertWidget::~XDownConvertWidget()
+{
+    XTaskContrl::instance()->stopAllTasks();
+    XUrlCapture::instance()->dropLoginReply();
+    delete form;
+}
+
+void XDownConvertWidget::initCategoryList()
+{
+    QListWidget* list = form->listWidget;
+    list->setObjectName(QStringLiteral("taskTypeList"));
+    for (int row = 0; row < categoryCount(); ++row)
+        list->addItem(QString());
+    connect(list, &QListWidget::currentRowChanged, this, &XDownConvertWidget::setFilterType);
+    list->setCurrentRow(0);
+}
+
+void XDownConvertWidget::initTaskTable()
+{
+    QTableView* table = form->tableView;
+    table->setObjectName(QStringLiteral("taskTable"));
+    table->setFocus();
+    table->verticalHeader()->hide();
+
+    model = new XTaskModel(this);
+    XTaskContrl* scheduler = XTaskContrl::instance();
+    scheduler->setModel(model);
+    connect(scheduler, &XTaskContrl::tasksTerminated, this, &XDownConvertWidget::on_tasksTerminated);
+    connect(scheduler, &XTaskContrl::tasksFinished, this, &XDownConvertWidget::on_tasksFinished);
+
+    proxy = new XFilterProxyModel(this);
+    proxy->setSourceModel(model);
+    table->setModel(proxy);
+    table->setSortingEnabled(true);
+    table->sortByColumn(XTaskModel::StatusIconColumn, Qt::DescendingOrder);
+    proxy->setDynamicSortFilter(false);
+
+    m_itemDelegate = new XTableItemDelegate(this);
+    m_statusDelegate = new XStatusDelegate(this);
+    m_thumbnailDelegate = new XThumbnailEditorDelegate(this);
+    for (int column = XTaskModel::StatusIconColumn; column <= XTaskModel::ThumbnailColumn; ++column)
+        table->setItemDelegateForColumn(column, m_itemDelegate);
+    table->setItemDelegateForColumn(XTaskModel::StatusColumn, m_statusDelegate);
+    table->setItemDelegateForColumn(XTaskModel::ThumbnailViewColumn, m_thumbnailDelegate);
+
+    switchTaskView();
+
+    connect(table, &QTableView::doubleClicked, this, &XDownConvertWidget::playFile);
+    connect(table, &QTableView::clicked, this, &XDownConvertWidget::openUrl);
+    connect(proxy, &QAbstractItemModel::rowsInserted, this, &XDownConvertWidget::on_taskAdded);
+    connect(proxy, &QAbstractItemModel::rowsRemoved, this, &XDownConvertWidget::on_taskRemoved);
+    connect(model, &QAbstractItemModel::dataChanged, this, &XDownConvertWidget::on_taskDataChanged);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &XDownConvertWidget::updateTaskListWidget);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &XDownConvertWidget::updateTaskListWidget);
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &XDownConvertWidget::selectionChanged);
+    QTimer::singleShot(0, this, &XDownConvertWidget::taskDataChanged);
+    updateTaskListWidget();
+
+    if (WfApplication* app = WfApplication::instance())
+        connect(app->skinModel(), &WfSkinItemModel::skinChanged, this, &XDownConvertWidget::on_skinChanged);
+}
+
+void XDownConvertWidget::initContextMenu()
+{
+    if (!enclosingFrame())
+        return;
+    contextMenu = new QMenu(this);
+    const char* const names[] = { "actionNewDownload", "actionNewConvert", nullptr, "actionDelete", "actionRename",
+                                  nullptr, "actionStartAll", "actionPauseAll", "actionStopAll", nullptr,
+                                  "actionClearFinished", nullptr, "actionPlayVideo", "actionProperty" };
+    for (const char* name : names) {
+        if (!name) {
+            contextMenu->addSeparator();
+            continue;
+        }
+        if (isDownloadEdition() && qstrcmp(name, "actionNewConvert") == 0)
+            continue;
+        if (QAction* action = frameAction(QString::fromLatin1(name)))
+            contextMenu->addAction(action);
+    }
+    form->tableView->addActions(contextMenu->actions());
+    form->tableView->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void XDownConvertWidget::initLoginView()
+{
+    auto* view = new XWebView(this);
+    view->setObjectName(QStringLiteral("webView"));
+    view->setMaximumHeight(0);
+    view->setMinimumHeight(0);
+    view->setMaximumWidth(1);
+    view->page()->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
+    view->page()->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    form->verticalLayout->addWidget(view);
+    m_loginView = view;
+
+    XUrlCapture* capture = XUrlCapture::instance();
+    connect(capture, &XUrlCapture::loginFailed, this, &XDownConvertWidget::on_loginWeb);
+    capture->setWebView(view);
+}
+
+QWidget* XDownConvertWidget::enclosingFrame() const
+{
+    for (QObject* object = parent(); object; object = object->parent()) {
+        if (qstrcmp(object->metaObject()->className(), "WfWidgetFrame") == 0) {
+            auto* widget = qobject_cast<QWidget*>(object);
+            if (widget && widget->isWindow())
+                return widget;
+        }
+    }
+    return nullptr;
+}
+
+QAction* XDownConvertWidget::frameAction(const QString& name) const
+{
+    QWidget* frame = enclosingFrame();
+    return frame ? frame->findChild<QAction*>(name) : nullptr;
+}
+
+void XDownConvertWidget::setNewTasksNotifier(NewTasksNotifier notifier)
+{
+    m_notifier = std::move(notifier);
+}
+
+XTaskModel* XDownConvertWidget::taskModel() const
+{
+    return model;
+}
+
+XFilterProxyModel* XDownConvertWidget::proxyModel() const
+{
+    return proxy;
+}
+
+QTableView* XDownConvertWidget::taskTable() const
+{
+    return form->tableView;
+}
+
+QListWidget* XDownConvertWidget::taskTypeList() const
+{
+    return form->listWidget;
+}
+
+QFrame* XDownConvertWidget::webWrapView() const
+{
+    return form->webWrapView;
+}
+
+QWebView* XDownConvertWidget::loginView() const
+{
+    return m_loginView;
+}
+
+int XDownConvertWidget::currentCategory() const
+{
+    return form->listWidget->currentRow();
+}
+
+void XDownConvertWidget::setCurrentCategory(int row)
+{
+    form->listWidget->setCurrentRow(row);
+}
+
+// ---------------------------------------------------------------- categories
+
+void XDownConvertWidget::setFilterType(int type)
+{
+    if (type == 0) {
+        form->webWrapView->show();
+        form->tableView->hide();
+        return;
+    }
+    form->webWrapView->hide();
+    form->tableView->show();
+    const bool known = type > 0 && type < int(sizeof kCategories / sizeof kCategories[0]);
+    proxy->setFilter(known ? kCategories[type].filter : int(XFilterProxyModel::All));
+    form->tableView->clearSelection();
+    form->tableView->setFocus();
+}
+
+void XDownConvertWidget::updateTaskListWidget()
+{
+    QListWidget* list = form->listWidget;
+    for (int row = 0; row < list->count(); ++row) {
+        QString text = QCoreApplication::translate("XTaskList", kCategories[row].text);
+        if (row > 0)
+            text += QStringLiteral("(%1)").arg(proxy->countByFilter(kCategories[row].filter));
+        list->item(row)->setText(text);
+    }
+    emit taskDataChanged();
+}
+
+// ---------------------------------------------------------------- view modes
+
+void XDownConvertWidget::setListView(bool list)
+{
+    if (list == isListView())
+        return;
+    setTaskViewType(list ? 1 : 0);
+    switchTaskView();
+}
+
+bool XDownConvertWidget::isListView() const
+{
+    return taskViewType() == 1;
+}
+
+void XDownConvertWidget::applyColumnVisibility()
+{
+    QTableView* table = form->tableView;
+    const bool list = isListView();
+    for (int column = 0; column < XTaskModel::ColumnCount; ++column) {
+        bool shown;
+        if (!list)
+            shown = column == XTaskModel::ThumbnailViewColumn;
+        else if (column == XTaskModel::ProfileColumn)
+            shown = !isDownloadEdition();
+        else
+            shown = column <= XTaskModel::FileSizeColumn || column == XTaskModel::StatusColumn;
+        table->setColumnHidden(column, !shown);
+    }
+}
+
+void XDownConvertWidget::switchTaskView()
+{
+    QTableView* table = form->tableView;
+    const bool list = isListView();
+    model->setListViewMode(list);
+
+    // The editors of the other view are closed: only one kind lives at a time.
+    const int otherColumn = list ? XTaskModel::ThumbnailViewColumn : XTaskModel::StatusColumn;
+    for (int row = 0; row < proxy->rowCount(); ++row)
+        table->closePersistentEditor(proxy->index(row, otherColumn));
+
+    table->setShowGrid(list);
+    QHeaderView* header = table->horizontalHeader();
+    header->setVisible(list);
+    applyColumnVisibility();
+    if (list) {
+        header->setSectionResizeMode(XTaskModel::StatusIconColumn, QHeaderView::Fixed);
+        header->resizeSection(XTaskModel::StatusIconColumn, 26);
+        header->resizeSection(XTaskModel::StatusColumn, 20);
+    } else {
+        header->resizeSection(XTaskModel::ThumbnailViewColumn, 20);
+    }
+    const int height = list ? kListRowHeight : kThumbnailRowHeight;
+    table->verticalHeader()->setDefaultSectionSize(height);
+    for (int row = 0; row < proxy->rowCount(); ++row)
+        table->setRowHeight(row, height);
+    openAllEditors();
+}
+
+void XDownConvertWidget::openEditors(int first, int last)
+{
+    QTableView* table = form->tableView;
+    const bool list = isListView();
+    for (int row = first; row <= last; ++row) {
+        if (list) {
+            table->openPersistentEditor(proxy->index(row, XTaskModel::StatusColumn));
+        } else {
+            table->setRowHeight(row, kThumbnailRowHeight);
+            table->openPersistentEditor(proxy->index(row, XTaskModel::ThumbnailViewColumn));
+        }
+    }
+}
+
+void XDownConvertWidget::openAllEditors()
+{
+    openEditors(0, proxy->rowCount() - 1);
+}
+
+void XDownConvertWidget::on_taskAdded(QModelIndex, int start, int end)
+{
+    openEditors(start, end);
+    updateTaskListWidget();
+}
+
+void XDownConvertWidget::on_taskRemoved(QModelIndex, int, int)
+{
+    updateTaskListWidget();
+}
+
+void XDownConvertWidget::on_taskDataChanged(QModelIndex topLeft, QModelIndex)
+{
+    if (topLeft.column() != 0) {
+        emit taskDataChanged();
+        return;
+    }
+    // A whole-row change (a new status): counts, filter and order may change.
+    updateTaskListWidget();
+    proxy->invalidate();
+    applyColumnVisibility();
+    openAllEditors();
+}
+
+void XDownConvertWidget::on_skinChanged(WfSkin*)
+{
+    if (isListView())
+        return;
+    form->tableView->reset();
+    openAllEditors();
+}
+
+// ---------------------------------------------------------------- selection
+
+QVector<XTask*> XDownConvertWidget::selectedTasks() const
+{
+    QVector<XTask*> tasks;
+    const QModelIndexList rows = form->tableView->selectionModel()->selectedRows();
+    tasks.reserve(rows.size());
+    for (const QModelIndex& index : rows) {
+        if (XTask* task = proxy->taskAt(index.row()))
+            tasks.append(task);
+    }
+    return tasks;
+}
+
+QVector<XTask*> XDownConvertWidget::shownTasks() const
+{
+    QVector<XTask*> tasks;
+    const int rows = proxy->rowCount();
+    tasks.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        if (XTask* task = proxy->taskAt(row))
+            tasks.append(task);
+    }
+    return tasks;
+}
+
+int XDownConvertWidget::selectedCount() const
+{
+    return form->tableView->selectionModel()->selectedRows().size();
+}
+
+bool XDownConvertWidget::canStartSelection() const
+{
+    for (XTask* task : selectedTasks()) {
+        if (task->status() == XTask::PAUSED || task->status() == XTask::STOPPED)
+            return true;
+    }
+    return false;
+}
+
+bool XDownConvertWidget::canPauseSelection() const
+{
+    for (XTask* task : selectedTasks()) {
+        if (task->status() == XTask::CONVERTING)
+            return true;
+    }
+    return false;
+}
+
+bool XDownConvertWidget::canStopSelection() const
+{
+    for (XTask* task : selectedTasks()) {
+        if (task->status() != XTask::STOPPED)
+            return true;
+    }
+    return false;
+}
+
+bool XDownConvertWidget::canStartAny() const
+{
+    for (XTask* task : shownTasks()) {
+        if (task->result() <= 0 && (task->status() == XTask::STOPPED || task->status() == XTask::PAUSED))
+            return true;
+    }
+    return false;
+}
+
+bool XDownConvertWidget::canPauseAny() const
+{
+    for (XTask* task : shownTasks()) {
+        if (task->status() == XTask::CONVERTING)
+            return true;
+    }
+    return false;
+}
+
+bool XDownConvertWidget::canStopAny() const
+{
+    for (XTask* task : shownTasks()) {
+        if (task->status() != XTask::STOPPED)
+            return true;
+    }
+    return false;
+}
+
+bool XDownConvertWidget::hasTasks() const
+{
+    return proxy->rowCount() > 0;
+}
+
+bool XDownConvertWidget::hasFinishedTasks() const
+{
+    return proxy->countByFilter(XFilterProxyModel::Downloaded | XFilterProxyModel::Converted) > 0;
+}
+
+bool XDownConvertWidget::isSingleFinishedSelected() const
+{
+    const QVector<XTask*> tasks = selectedTasks();
+    return tasks.size() == 1 && tasks.first()->result() > 0;
+}
+
+bool XDownConvertWidget::isSingleStoppedSelected() const
+{
+    const QVector<XTask*> tasks = selectedTasks();
+    return tasks.size() == 1 && tasks.first()->status() == XTask::STOPPED;
+}
+
+int XDownConvertWidget::selectedConvertCount() const
+{
+    int count = 0;
+    for (XTask* task : selectedTasks()) {
+        if (task->type() == 1)
+            ++count;
+    }
+    return count;
+}
+
+QStringList XDownConvertWidget::selectedSavePaths() const
+{
+    QStringList paths;
+    for (XTask* task : selectedTasks())
+        paths << task->savePath();
+    return paths;
+}
+
+QStringList XDownConvertWidget::selectedProfileIds() const
+{
+    QStringList ids;
+    for (XTask* task : selectedTasks())
+        ids << task->profileId();
+    return ids;
+}
+
+void XDownConvertWidget::setSavePathOfSelected(const QString& path)
+{
+    for (XTask* task : selectedTasks())
+        task->setSavePath(path);
+}
+
+void XDownConvertWidget::setProfileOfSelected(const QString& profileId)
+{
+    for (XTask* task : selectedTasks()) {
+        if (task->type() == 0) {
+            task->setProfileId(profileId);
+            task->setTempSavePath(profileId.isEmpty() ? QString() : XPref_General::instance()->tempPath());
+        } else if (!profileId.isEmpty()) {
+            task->setProfileId(profileId);
+        }
+    }
+}
+
+bool XDownConvertWidget::allSelectedStoppedUnfinished() const
+{
+    for (XTask* task : selectedTasks()) {
+        if (task->status() != XTask::STOPPED || task->result() > 0)
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- creating tasks
+
+bool XDownConvertWidget::powerCheckPassed()
+{
+    if (WfPowerOptionWidget::alertUserMode(this) == 1) {
+        showPowerSettings();
+        return false;
+    }
+    // Running tasks keep the computer awake until the scheduler reports
+    // the end of all work.
+    if (WfPowerState::ref_StopPowerSleep() == 0)
+        WfPowerState::addRef_StopPowerSleep();
+    return true;
+}
+
+void XDownConvertWidget::notifyNewTasks(int count, bool convert)
+{
+    if (m_notifier) {
+        m_notifier(count, convert);
+        return;
+    }
+    if (count < 1 || !XPref_General::instance()->showTipWindow())
+        return;
+    const QString text = convert ? tr("Newly added %1 converting task(s).") : tr("Newly added %1 downloading task(s).");
+    WfPopWidget::showText(QString(), text.arg(count), false, Qt::AlignCenter);
+}
+
+void XDownConvertWidget::createDownloadTask(QVector<TaskInput> inputs)
+{
+    QVector<XTask*> toStart;
+    QVector<XTask*> duplicates;
+    int count = 0;
+    for (const TaskInput& input : inputs) {
+        if (XTask* existing = model->findTaskByUrl(input.url)) {
+            if (existing->result() > 0 && !duplicates.contains(existing))
+                duplicates.append(existing);
+            continue;
+        }
+        XTask* task = proxy->createTask(input, 0);
+        if (!task)
+            continue;
+        ++count;
+        task->setProfileId(input.profileId);
+        if (!input.profileId.isEmpty())
+            task->setTempSavePath(XPref_General::instance()->tempPath());
+        task->setSavePath(input.savePath);
+        if (input.autoStart)
+            toStart.append(task);
+    }
+
+    if ((!toStart.isEmpty() || !duplicates.isEmpty()) && powerCheckPassed()) {
+        XTaskContrl* scheduler = XTaskContrl::instance();
+        for (XTask* task : qAsConst(toStart))
+            scheduler->startTask(task, false);
+        if (!duplicates.isEmpty()
+            && question(tr("This downloading task already exists. Do you want to download it again?"))
+                   != QMessageBox::No) {
+            for (XTask* task : qAsConst(duplicates))
+                scheduler->startTask(task, true);
+        }
+    }
+    notifyNewTasks(count, false);
+}
+
+void XDownConvertWidget::createConvertTask(QVector<TaskInput> inputs)
+{
+    QVector<XTask*> toStart;
+    int count = 0;
+    for (const TaskInput& input : inputs) {
+        XTask* task = proxy->createTask(input, 1);
+        if (!task)
+            continue;
+        ++count;
+        task->setTitle(QFileInfo(input.url).completeBaseName());
+        task->setProfileId(input.profileId);
+        task->setSavePath(input.savePath);
+        if (input.autoStart)
+            toStart.append(task);
+    }
+    if (!toStart.isEmpty() && powerCheckPassed()) {
+        XTaskContrl* scheduler = XTaskContrl::instance();
+        for (XTask* task : qAsConst(toStart))
+            scheduler->startTask(task, false);
+    }
+    notifyNewTasks(count, true);
+}
+
+void XDownConvertWidget::on_downloadFromMiniBrowser(QString url)
+{
+    if (!isVideoPageUrl(url))
+        return;
+    const int state = XUrlCapture::instance()->loginState();
+    if (state < 0 && state != -1997) {
+        showTipForloginWeb();
+        return;
+    }
+    createDownloadTask({ TaskInput(url) });
+}
+
+void XDownConvertWidget::on_downloadCapturedFromMiniBrowser(QString url)
+{
+    createDownloadTask({ TaskInput(url) });
+}
+
+// ---------------------------------------------------------------- commands
+
+int XDownConvertWidget::question(const QString& text)
+{
+    return WfMessageBox::question(messageText(text), WfPref::instance()->product_name(),
+                                  QMessageBox::Yes | QMessageBox::No, this, QMessageBox::No);
+}
+
+void XDownConvertWidget::start()
+{
+    const QVector<XTask*> tasks = selectedTasks();
+    if (tasks.isEmpty())
+        return;
+    bool restart = false;
+    const bool anyFinished = std::any_of(tasks.begin(), tasks.end(), [](XTask* t) { return t->result() > 0; });
+    if (anyFinished) {
+        const QString text = tasks.size() < 2 ? tr("The task has been completed. Do you want to restart it?")
+                                              : tr("Some tasks have been completed. Do you want to start again?");
+        restart = question(text) == QMessageBox::Yes;
+    }
+    if (!powerCheckPassed())
+        return;
+    // A start may finish or remove other tasks; only live ones are started.
+    QVector<QPointer<XTask>> live(tasks.begin(), tasks.end());
+    for (const QPointer<XTask>& task : qAsConst(live)) {
+        if (task)
+            XTaskContrl::instance()->startTask(task, restart);
+    }
+}
+
+void XDownConvertWidget::stop()
+{
+    const QVector<XTask*> tasks = selectedTasks();
+    if (tasks.isEmpty())
+        return;
+    if (question(tr("Are you sure you want to stop the selected task(s)?")) != QMessageBox::Yes)
+        return;
+    QVector<QPointer<XTask>> live(tasks.begin(), tasks.end());
+    for (const QPointer<XTask>& task : qAsConst(live)) {
+        if (task)
+            XTaskContrl::instance()->stopTask(task);
+    }
+}
+
+void XDownConvertWidget::pause()
+{
+    for (XTask* task : selectedTasks())
+        XTaskContrl::instance()->pauseTask(task);
+}
+
+void XDownConvertWidget::startAll()
+{
+    if (!powerCheckPassed())
+        return;
+    XTaskContrl::instance()->startAllTasks();
+}
+
+void XDownConvertWidget::stopAll()
+{
+    if (question(tr("Are you sure you want to stop all tasks?")) == QMessageBox::Yes)
+        XTaskContrl::instance()->stopAllTasks();
+}
+
+void XDownConvertWidget::pauseAll()
+{
+    XTaskContrl::instance()->pauseAllTasks();
+}
+
+void XDownConvertWidget::delSelectedTask()
+{
+    const QVector<XTask*> tasks = selectedTasks();
+    if (tasks.isEmpty())
+        return;
+    if (question(tr("Are you sure you want to delete the selected task(s)?")) != QMessageBox::Yes)
+        return;
+    QVector<QPointer<XTask>> live(tasks.begin(), tasks.end());
+    XTaskContrl* scheduler = XTaskContrl::instance();
+    for (int i = live.size() - 1; i >= 0; --i) {
+        XTask* task = live.at(i);
+        if (!task)
+            continue;
+        // A running or waiting task is stopped through the scheduler first,
+        // so that the scheduler lets go of it and serves its queue before the
+        // object is destroyed.
+        if (task->status() != XTask::STOPPED)
+            scheduler->stopTask(task);
+        if (live.at(i))
+            proxy->removeTask(task);
+    }
+}
+
+void XDownConvertWidget::removeFinished()
+{
+    if (question(tr("Are you sure you want to clear all the completed tasks?")) == QMessageBox::Yes)
+        model->removeFinishedTasks();
+}
+
+void XDownConvertWidget::selectAll()
+{
+    form->tableView->setFocus();
+    form->tableView->selectAll();
+}
+
+void XDownConvertWidget::rename()
+{
+    XRenameDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QVector<XTask*> tasks = selectedTasks();
+    if (tasks.size() == 1)
+        tasks.first()->setTitle(dialog.newName());
+}
+
+void XDownConvertWidget::showProperty()
+{
+    const QModelIndexList rows = form->tableView->selectionModel()->selectedRows();
+    if (rows.size() != 1)
+        return;
+    XTask* task = proxy->taskAt(rows.first().row());
+    if (!task)
+        return;
+    const QString pageAddress = proxy->index(rows.first().row(), XTaskModel::UrlColumn).data().toString();
+    auto* dialog = new XMediaInfo(this, Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    dialog->setObjectName(QStringLiteral("mediaInfo"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->exec(task->fileName(), pageAddress);
+}
+
+void XDownConvertWidget::playFile()
+{
+    const QVector<XTask*> tasks = selectedTasks();
+    if (tasks.size() != 1 || tasks.first()->result() <= 0)
+        return;
+    const QString fileName = tasks.first()->fileName();
+    if (!fileName.isEmpty() && QFile::exists(fileName))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    else
+        WfMessageBox::alert(messageText(tr("The file does not exist.")), WfPref::instance()->product_name(), this,
+                            true);
+}
+
+void XDownConvertWidget::openUrl(QModelIndex index)
+{
+    if (index.column() != XTaskModel::TitleColumn)
+        return;
+    XTask* task = proxy->taskAt(index.row());
+    if (!task)
+        return;
+    if (task->type() == 1) {
+        if (XTask* partner = model->findTaskById(task->associateId()))
+            task = partner;
+    }
+    const QString address = task->srcUrl().isEmpty() ? task->url() : task->srcUrl();
+    if (!address.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromUserInput(address));
+}
+
+// ---------------------------------------------------------------- end of work, log-in, power
+
+void XDownConvertWidget::on_tasksFinished()
+{
+    if (WfPowerState::ref_StopPowerSleep() == 1)
+        WfPowerState::releaseRef_StopPowerSleep();
+    const QString option = taskFinishOption();
+    int state = -1;
+    if (option == QLatin1String("actionFinishQuit"))
+        state = WfPowerState::Quit;
+    else if (option == QLatin1String("actionFinishStandby"))
+        state = WfPowerState::StandBy;
+    else if (option == QLatin1String("actionFinishSleep"))
+        state = WfPowerState::Hibernate;
+    else if (option == QLatin1String("actionFinishShutdown"))
+        state = WfPowerState::PowerOff;
+    if (state < 0)
+        return;
+    // The task files are written now: the power action may end the process.
+    model->registry()->save();
+    WfPowerState power(state, this);
+    power.exec();
+}
+
+void XDownConvertWidget::on_tasksTerminated()
+{
+    if (WfPowerState::ref_StopPowerSleep() == 1)
+        WfPowerState::releaseRef_StopPowerSleep();
+}
+
+void XDownConvertWidget::on_loginWeb(int)
+{
+    if (!s_loginTipPending)
+        return;
+    s_loginTipPending = false;
+    QTimer::singleShot(0, this, &XDownConvertWidget::showTipForloginWeb);
+}
+
+void XDownConvertWidget::showTipForloginWeb()
+{
+    const int state = XUrlCapture::instance()->loginState();
+    QString text;
+    if (state == -1995)
+        text = tr("The website login information must be set in order to process the downloading tasks.");
+    else if (state == -1998)
+        text = tr("Login failed. Please reset the login information.");
+    else
+        return;
+    text += QLatin1String("\r\n") + tr("Do you want to set it now?");
+    if (question(text) != QMessageBox::Yes)
+        return;
+    if (QAction* setting = frameAction(QStringLiteral("actionSetting"))) {
+        setSettingTabIndex(3);
+        setting->trigger();
+    }
+}
+
+bool XDownConvertWidget::loginTipShown()
+{
+    const int state = XUrlCapture::instance()->loginState();
+    if (state >= 0 || state == -1997)
+        return false;
+    showTipForloginWeb();
+    return true;
+}
+
+void XDownConvertWidget::showPowerSettings()
+{
+    if (QAction* setting = frameAction(QStringLiteral("actionSetting"))) {
+        setSettingTabIndex(isNicoEdition() ? 4 : 3);
+        setting->trigger();
+    }
+}
+
+// ---------------------------------------------------------------- events
+
+void XDownConvertWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && selectedCount() > 0)
+        delSelectedTask();
+    QWidget::keyReleaseEvent(event);
+}
+
+void XDownConvertWidget::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        updateTaskListWidget();
+}

@@ -1,0 +1,86 @@
+#include "xstatusdelegate.h"
+
+#include "viewslog.h"
+#include "xstatuseditor.h"
+#include "xtaskmodel.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+
+XStatusDelegate::XStatusDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+void XStatusDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver)) {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.state |= QStyle::State_Active;
+        painter->save();
+        if (opt.widget)
+            opt.widget->style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+        else
+            painter->fillRect(opt.rect, opt.palette.highlight());
+        painter->restore();
+    }
+
+    const qint64 key = index.data(XTaskModel::TaskKeyRole).toLongLong();
+    XStatusEditor* editor = m_editors.value(key);
+    if (!editor) {
+        qCDebug(lcViews) << "XStatusDelegate::paint, find task Failed, pointer=" << key << "," << m_editors.size();
+        return;
+    }
+    editor->setData(index.data(Qt::DisplayRole));
+    editor->setSelected(option.state & QStyle::State_Selected);
+}
+
+QSize XStatusDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return QSize(60, 28);
+}
+
+QWidget* XStatusDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    auto* editor = new XStatusEditor(parent);
+    connect(editor, &XStatusEditor::editorDeleted, this, &XStatusDelegate::commitAndCloseEditor);
+    const qint64 key = index.data(XTaskModel::TaskKeyRole).toLongLong();
+    if (m_editors.contains(key))
+        qCDebug(lcViews) << "error createEditor:" << index << key;
+    else
+        qCDebug(lcViews) << "createEditor:" << index << key;
+    m_editors.insert(key, editor);
+    m_keys.insert(editor, key);
+    return editor;
+}
+
+void XStatusDelegate::setEditorData(QWidget*, const QModelIndex&) const
+{
+}
+
+void XStatusDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const
+{
+}
+
+XStatusEditor* XStatusDelegate::editorOf(qint64 key) const
+{
+    return m_editors.value(key);
+}
+
+int XStatusDelegate::editorCount() const
+{
+    return m_editors.size();
+}
+
+void XStatusDelegate::commitAndCloseEditor(XStatusEditor* editor)
+{
+    const auto found = m_keys.find(editor);
+    if (found == m_keys.end())
+        return;
+    // A newer editor may have replaced this one under the same key.
+    const auto entry = m_editors.find(found.value());
+    if (entry != m_editors.end() && entry.value() == editor)
+        m_editors.erase(entry);
+    m_keys.erase(found);
+}

@@ -1,0 +1,60 @@
+#ifndef XSTATUSEDITOR_H
+#define XSTATUSEDITOR_H
+
+#include <QVariant>
+#include <QWidget>
+
+namespace Ui {
+class XStatusEditor;
+}
+
+// The status cell of a task in the list view: the status text, or a progress
+// bar with the percentage while the task runs. It lives as a persistent
+// editor of its row; every paint of the cell hands it the current value.
+class XStatusEditor : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString statusLabelStyle READ statusLabelStyle WRITE setStatusLabelStyle)
+    Q_PROPERTY(QString statusLabelSelectedStyle READ statusLabelSelectedStyle WRITE setStatusLabelSelectedStyle)
+public:
+    explicit XStatusEditor(QWidget* parent = nullptr);
+    ~XStatusEditor() override;
+
+    // Stores the status value (text, or a running task's percentage) and
+    // refreshes the editor from the event loop.
+    void setData(const QVariant& data);
+    QVariant data() const { return m_data; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+
+    QString statusLabelStyle() const { return m_statusLabelStyle; }
+    QString statusLabelSelectedStyle() const { return m_statusLabelSelectedStyle; }
+    void setStatusLabelStyle(const QString& style);
+    void setStatusLabelSelectedStyle(const QString& style);
+
+    QString statusText() const;
+    bool isProgressShown() const;
+    int progressValue() const;
+    QString labelStyleSheet() const;
+
+signals:
+    void editorDeleted(XStatusEditor* editor);
+
+public slots:
+    void updateEditor();
+    // Applies the style of the current selection state again.
+    void repaintLabel();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    Ui::XStatusEditor* form;
+    QVariant m_data;
+    QString m_statusLabelStyle;
+    QString m_statusLabelSelectedStyle;
+    bool m_selected = true;
+    bool m_updatePosted = false;
+};
+
+#endif // XSTATUSEDITOR_H

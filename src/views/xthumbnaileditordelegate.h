@@ -1,0 +1,39 @@
+#ifndef XTHUMBNAILEDITORDELEGATE_H
+#define XTHUMBNAILEDITORDELEGATE_H
+
+#include <QHash>
+#include <QMap>
+#include <QStyledItemDelegate>
+
+class XThumbnailEditor;
+
+// The single column of the thumbnail view. It draws nothing itself: each row
+// carries a persistent XThumbnailEditor, and every paint of the cell tells
+// that editor its selection state and row so that it refreshes itself. The
+// live editors are kept by task key (model role 33); the view owns them.
+class XThumbnailEditorDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit XThumbnailEditorDelegate(QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+    XThumbnailEditor* editorOf(qint64 key) const;
+    int editorCount() const;
+
+public slots:
+    // Forgets a destroyed editor.
+    void commitAndCloseEditor(XThumbnailEditor* editor);
+    void updateEditor(const QModelIndex& index, bool selected) const;
+
+private:
+    mutable QMap<qint64, XThumbnailEditor*> m_editors;
+    mutable QHash<XThumbnailEditor*, qint64> m_keys;
+};
+
+#endif // XTHUMBNAILEDITORDELEGATE_H
