@@ -40,6 +40,13 @@ XOutSettingWidget::XOutSettingWidget(QWidget* parent)
     connect(XPref_Task::instance(), &XPref_Task::dataChanged, this, &XOutSettingWidget::defaultPrefChanged);
 }
 
+XOutSettingWidget::~XOutSettingWidget()
+{
+    // The line edit loses the focus while the window goes away and reports
+    // the end of editing then; the bar is no longer there to take it.
+    disconnect(savPathLineEdit, nullptr, this, nullptr);
+}
+
 void XOutSettingWidget::setupUi()
 {
     if (objectName().isEmpty())

@@ -24,6 +24,7 @@ public:
     static const int InvalidFolderEvent = 1136;
 
     explicit XOutSettingWidget(QWidget* parent = nullptr);
+    ~XOutSettingWidget() override;
 
     void setTaskMode(bool on);
     bool taskMode() const { return m_taskMode; }
