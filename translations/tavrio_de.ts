@@ -412,4 +412,507 @@ Optionen:
         <translation>E&amp;xtras</translation>
     </message>
 </context>
+<context>
+    <name>XDropZone</name>
+    <message>
+        <location filename="../src/shell/xdropzone.cpp" line="+98"/>
+        <source>Drop Zone</source>
+        <translation>Ablagefeld</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>item(s)</source>
+        <translation>Aufgabe(n)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+5"/>
+        <source>Speed:</source>
+        <translation>Geschwindigkeit:</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <location line="+6"/>
+        <source>Paused:</source>
+        <translation>Angehalten:</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <source>Converting:</source>
+        <translation>Umwandlung:</translation>
+    </message>
+</context>
+<context>
+    <name>XMediaInfo</name>
+    <message>
+        <location filename="../src/conversion/xmediainfo.cpp" line="+139"/>
+        <source>Basic Info</source>
+        <translation>Allgemeine Angaben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Detailed Info</source>
+        <translation>Einzelheiten</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>File Name:</source>
+        <translation>Dateiname:</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Path:</source>
+        <translation>Ordner:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File Size:</source>
+        <translation>Dateigröße:</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Duration:</source>
+        <translation>Dauer:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>URL:</source>
+        <translation>Adresse:</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Resolution:</source>
+        <translation>Auflösung:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Frame Rate:</source>
+        <translation>Bildrate:</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Encoder:</source>
+        <translation>Kodierer:</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Bit Rate:</source>
+        <translation>Bitrate:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+2"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Open URL</source>
+        <translation>Adresse öffnen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+17"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Properties</source>
+        <translation>Eigenschaften</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Failed to obtain file information.</source>
+        <translation>Die Angaben zur Datei konnten nicht gelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>XOutSettingWidget</name>
+    <message>
+        <location filename="../src/settings/xoutsettingwidget.cpp" line="+98"/>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save As:</source>
+        <translation>Speichern in:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Browse...</source>
+        <translation>Durchsuchen...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <location line="+105"/>
+        <source>Invalid folder. Please select another.</source>
+        <translation>Ungültiger Ordner. Bitte wählen Sie einen anderen.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Please choose the destination:</source>
+        <translation>Bitte wählen Sie das Ziel:</translation>
+    </message>
+</context>
+<context>
+    <name>XPreferenceDialog</name>
+    <message>
+        <location filename="../src/settings/xpreferencedialog.cpp" line="+379"/>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+7"/>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <location line="-6"/>
+        <source>Task</source>
+        <translation>Aufgaben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Proxy</source>
+        <translation>Proxy</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Login</source>
+        <translation>Anmeldung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Others</source>
+        <translation>Sonstiges</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Auto launch after startup.</source>
+        <translation>Nach der Anmeldung am System automatisch starten.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Auto hide main window after launch.</source>
+        <translation>Hauptfenster nach dem Start automatisch ausblenden.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Auto start previous unfinished task(s) after launch.</source>
+        <translation>Unfertige Aufgaben nach dem Start automatisch fortsetzen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Show Drop Zone.</source>
+        <translation>Ablagefeld anzeigen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Show prompt info when creating task.</source>
+        <translation>Hinweis anzeigen, wenn Aufgaben angelegt werden.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Temporary Files</source>
+        <translation>Temporäre Dateien</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Temporary Files Folder:</source>
+        <translation>Ordner für temporäre Dateien:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+11"/>
+        <source>Browse...</source>
+        <translation>Durchsuchen...</translation>
+    </message>
+    <message>
+        <location line="-10"/>
+        <source>Browse Temporary Files Folder</source>
+        <translation>Ordner für temporäre Dateien wählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+10"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <source>Open Temporary Files Folder</source>
+        <translation>Ordner für temporäre Dateien öffnen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Automatically Delete Temporary Files after Completion.</source>
+        <translation>Temporäre Dateien nach Abschluss automatisch löschen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Update Settings</source>
+        <translation>Aktualisierung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Check for Updates Automatically:</source>
+        <translation>Automatisch nach Aktualisierungen suchen:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+24"/>
+        <location line="+13"/>
+        <location line="+8"/>
+        <source>Restore Defaults</source>
+        <translation>Standard wiederherstellen</translation>
+    </message>
+    <message>
+        <location line="-43"/>
+        <source>Default Settings</source>
+        <translation>Vorgaben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save As:</source>
+        <translation>Speichern in:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Start Type:</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Manually</source>
+        <translation>Manuell</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Note: User account will be logged off from the website during downloading. If you want to create multiple download tasks, it is recommended to set each task to start manually and start all tasks once all of them have been created.</source>
+        <translation>Hinweis: Das Benutzerkonto wird während des Herunterladens von der Website abgemeldet. Wenn Sie mehrere Download-Aufgaben anlegen möchten, stellen Sie am besten den manuellen Start ein und starten Sie alle Aufgaben, sobald sie angelegt sind.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Max Global Downloading Speed:</source>
+        <translation>Höchste Gesamtgeschwindigkeit:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>KB/s</source>
+        <translation>KB/s</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Max Simultaneous Downloads:</source>
+        <translation>Gleichzeitige Downloads höchstens:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Disk Buffer Size:</source>
+        <translation>Festplattenpuffer:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Convert</source>
+        <translation>Umwandeln</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Priority of Conversion Tasks:</source>
+        <translation>Priorität der Umwandlungen:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Max Simultaneous Conversions:</source>
+        <translation>Gleichzeitige Umwandlungen höchstens:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Proxy Server Configuration</source>
+        <translation>Proxy-Server</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Configure proxy server for downloading videos:</source>
+        <translation>Proxy-Server zum Herunterladen von Videos einrichten:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Connect Directly (Don&apos;t use proxy server)</source>
+        <translation>Direkt verbinden (keinen Proxy-Server verwenden)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Use the following proxy server:</source>
+        <translation>Folgenden Proxy-Server verwenden:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Type:</source>
+        <translation>Art:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>HTTP</source>
+        <translation>HTTP</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>SOCKS 5</source>
+        <translation>SOCKS 5</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Address:</source>
+        <translation>Adresse:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+6"/>
+        <source>User Name:</source>
+        <translation>Benutzername:</translation>
+    </message>
+    <message>
+        <location line="-5"/>
+        <location line="+6"/>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>Please enter the website login information:</source>
+        <translation>Bitte geben Sie die Anmeldedaten der Website ein:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>URL:</source>
+        <translation>Adresse:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Apply</source>
+        <translation>Übernehmen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+37"/>
+        <source>Every Day</source>
+        <translation>Täglich</translation>
+    </message>
+    <message>
+        <location line="-37"/>
+        <location line="+38"/>
+        <source>Every Week</source>
+        <translation>Wöchentlich</translation>
+    </message>
+    <message>
+        <location line="-38"/>
+        <location line="+39"/>
+        <source>Every Month</source>
+        <translation>Monatlich</translation>
+    </message>
+    <message>
+        <location line="-36"/>
+        <location line="+39"/>
+        <source>Idle</source>
+        <translation>Leerlauf</translation>
+    </message>
+    <message>
+        <location line="-39"/>
+        <location line="+40"/>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <location line="-40"/>
+        <location line="+41"/>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <location line="-41"/>
+        <location line="+42"/>
+        <source>Real Time</source>
+        <translation>Echtzeit</translation>
+    </message>
+    <message>
+        <location line="-38"/>
+        <location line="+165"/>
+        <source>While downloading or converting</source>
+        <translation>Während des Herunterladens oder Umwandelns</translation>
+    </message>
+    <message>
+        <location line="+113"/>
+        <location line="+163"/>
+        <source>Invalid folder.</source>
+        <translation>Ungültiger Ordner.</translation>
+    </message>
+    <message>
+        <location line="-35"/>
+        <source>Please choose the destination:</source>
+        <translation>Bitte wählen Sie das Ziel:</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>Invalid folder. Please select another.</source>
+        <translation>Ungültiger Ordner. Bitte wählen Sie einen anderen.</translation>
+    </message>
+</context>
 </TS>
