@@ -78,6 +78,8 @@ private:
     QString extensionFromContentType() const;
     qint64 readToFile(qint64 n);
     void throttleReadBuffer(qint64 n);
+    void failWith(int code);
+    qint64 limitedBufferSize() const;
     void releaseReply();
     void releaseThumbReply();
     void closeThumbFile();
@@ -102,6 +104,7 @@ private:
     QTimer m_reReadTimer;
     Answer m_answer = Unchecked;
     bool m_wroteThisReply = false;
+    bool m_lengthKnown = false;
     QByteArray m_buffer;
 };
 

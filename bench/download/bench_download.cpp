@@ -1,0 +1,361 @@
+// Download benchmarks against the demo web running as its own process:
+//  - throughput of one large stream written to a file by the download task,
+//    against curl fetching the same address through the same proxy;
+//  - peak memory of this process during that download above its idle figure;
+//  - a task speed limit of 500 bytes per millisecond held over 30 s;
+//  - capture latency from start() to DOWNLOADING, with the designed 2 s
+//    hand-over.
+// Figures go to standard output; nothing here passes or fails a build.
+
+#include "demowebmedia.h"
+#include "xdownloadtask.h"
+#include "xpref_network.h"
+#include "xurlcapture.h"
+#include "xwebview.h"
+
+#include <wfpref.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QWebFrame>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+// A value of /proc/self/status in KiB ("VmRSS", "VmHWM").
+qint64 procStatusKiB(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Resets the peak resident size (VmHWM) to the current one.
+bool resetPeakRss()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+void waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+}
+
+class DemoWebProcess
+{
+public:
+    ~DemoWebProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool start(const QString& program)
+    {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(program, {QStringLiteral("--port"), QStringLiteral("0")});
+        if (!m_process.waitForStarted(10000))
+            return false;
+        const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+        QByteArray seen;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300000) {
+            if (!m_process.waitForReadyRead(1000) && m_process.state() == QProcess::NotRunning)
+                return false;
+            seen += m_process.readAll();
+            const auto match = listening.match(QString::fromUtf8(seen));
+            if (match.hasMatch()) {
+                m_port = match.captured(1).toUShort();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    quint16 port() const { return m_port; }
+
+    // GET of a control page; the answer's JSON.
+    QJsonDocument control(const QString& pathAndQuery)
+    {
+        QNetworkAccessManager manager;
+        manager.setProxy(QNetworkProxy::NoProxy);
+        QNetworkReply* reply =
+            manager.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(pathAndQuery))));
+        waitFor([reply] { return reply->isFinished(); }, 30000);
+        const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+        delete reply;
+        return doc;
+    }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+struct CurlFigure
+{
+    double bytesPerSecond = 0;
+    qint64 bytes = 0;
+};
+
+CurlFigure runCurl(quint16 port, const QString& url, const QString& target)
+{
+    QProcess curl;
+    curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-x"),
+                                        QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("-o"), target,
+                                        QStringLiteral("-w"), QStringLiteral("%{speed_download} %{size_download}"), url});
+    curl.waitForFinished(600000);
+    const QList<QByteArray> parts = curl.readAllStandardOutput().trimmed().split(' ');
+    return CurlFigure{parts.value(0).toDouble(), parts.value(1).toLongLong()};
+}
+
+// Compares a few slices of a synthetic download with the served bytes.
+bool syntheticSlicesMatch(const QString& path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != size)
+        return false;
+    const qint64 slice = 1 << 16;
+    for (qint64 offset : {qint64(0), size / 3 + 17, size / 2 + 1, size - slice}) {
+        QByteArray expected(int(slice), Qt::Uninitialized);
+        DemoWebMedia::fillSynthetic(offset, expected.data(), slice);
+        file.seek(offset);
+        if (file.read(slice) != expected)
+            return false;
+    }
+    return true;
+}
+
+double mbps(double bytesPerSecond)
+{
+    return bytesPerSecond / 1e6;
+}
+
+class Bench
+{
+public:
+    Bench(DemoWebProcess& web, const QString& workDir)
+        : m_web(web)
+        , m_workDir(workDir)
+    {
+    }
+
+    XDownloadTask* makeTask(const QString& url)
+    {
+        m_tasks.push_back(std::make_unique<XDownloadTask>());
+        XDownloadTask* task = m_tasks.back().get();
+        task->setUrl(url);
+        task->setSavePath(m_workDir);
+        return task;
+    }
+
+    void throughput(qint64 size, int runs)
+    {
+        const QJsonObject video = m_web.control(QStringLiteral("/video/add?site=youtube&id=BenchGiB%1&title=Bench&size=%2")
+                                                    .arg(size).arg(size)).object();
+        const QString pageUrl = video.value(QStringLiteral("pageUrl")).toString();
+        const QString streamUrl = video.value(QStringLiteral("streamUrl")).toString();
+        out() << "\n== Throughput: " << size << " bytes, " << runs << " run(s) each ==" << Qt::endl;
+
+        const CurlFigure null = runCurl(m_web.port(), streamUrl, QStringLiteral("/dev/null"));
+        out() << "curl to /dev/null (server check): " << mbps(null.bytesPerSecond) << " MB/s" << Qt::endl;
+
+        QList<double> ours;
+        QList<double> theirs;
+        qint64 worstExtraKiB = 0;
+        for (int run = 0; run < runs; ++run) {
+            XDownloadTask* task = makeTask(pageUrl);
+            qint64 idleKiB = 0;
+            QElapsedTimer clock;
+            bool peakReset = false;
+            QObject::connect(task, &XTask::statusChanged, task,
+                             [&](XTask*, XTask::TASK_STATUS, XTask::TASK_STATUS now) {
+                                 if (now == XTask::DOWNLOADING && !clock.isValid()) {
+                                     idleKiB = procStatusKiB("VmRSS");
+                                     peakReset = resetPeakRss();
+                                     clock.start();
+                                 }
+                             });
+            task->start();
+            waitFor([task] { return task->status() == XTask::STOPPED; }, 1800000);
+            const double seconds = clock.isValid() ? clock.nsecsElapsed() / 1e9 : 0;
+            const qint64 peakKiB = procStatusKiB("VmHWM");
+            const bool ok = task->result() == 1 && syntheticSlicesMatch(task->fileName(), size);
+            const double rate = seconds > 0 ? size / seconds : 0;
+            ours << rate;
+            worstExtraKiB = std::max(worstExtraKiB, peakKiB - idleKiB);
+            out() << "tavrio run " << run + 1 << ": " << mbps(rate) << " MB/s, " << seconds << " s, result "
+                  << task->result() << (ok ? ", bytes checked" : ", BYTES WRONG") << ", idle RSS " << idleKiB / 1024
+                  << " MiB, peak " << peakKiB / 1024 << " MiB (+" << (peakKiB - idleKiB) / 1024 << " MiB"
+                  << (peakReset ? "" : ", peak not reset: includes start-up") << ")" << Qt::endl;
+            QFile::remove(task->fileName());
+
+            const QString curlFile = m_workDir + QStringLiteral("/curl.bin");
+            const CurlFigure curl = runCurl(m_web.port(), streamUrl, curlFile);
+            theirs << curl.bytesPerSecond;
+            out() << "curl   run " << run + 1 << ": " << mbps(curl.bytesPerSecond) << " MB/s, " << curl.bytes
+                  << " bytes" << Qt::endl;
+            QFile::remove(curlFile);
+        }
+        std::sort(ours.begin(), ours.end());
+        std::sort(theirs.begin(), theirs.end());
+        const double ourMedian = ours.at(ours.size() / 2);
+        const double theirMedian = theirs.at(theirs.size() / 2);
+        out() << "median: tavrio " << mbps(ourMedian) << " MB/s, curl " << mbps(theirMedian)
+              << " MB/s, ratio " << (theirMedian > 0 ? ourMedian / theirMedian : 0) << " (goal >= 0.8)" << Qt::endl;
+        out() << "peak memory above idle: " << worstExtraKiB / 1024 << " MiB (goal <= 64)" << Qt::endl;
+    }
+
+    void speedLimit(int limit, int seconds)
+    {
+        const qint64 size = qint64(limit) * 1000 * (seconds + 30);
+        const QJsonObject video =
+            m_web.control(QStringLiteral("/video/add?site=metacafe&id=%1&title=Limited&size=%2").arg(90000000 + limit).arg(size))
+                .object();
+        out() << "\n== Speed limit: " << limit << " bytes/ms over " << seconds << " s ==" << Qt::endl;
+        XDownloadTask* task = makeTask(video.value(QStringLiteral("pageUrl")).toString());
+        task->setSpeedLimit(limit);
+        task->start();
+        waitFor([task] { return task->status() != XTask::CAPTURING; }, 60000);
+        // Let the first window pass, then measure the bytes written.
+        waitFor([] { return false; }, 2000);
+        const qint64 begin = QFileInfo(task->fileName()).size();
+        QElapsedTimer clock;
+        clock.start();
+        waitFor([] { return false; }, seconds * 1000);
+        const qint64 end = QFileInfo(task->fileName()).size();
+        const double elapsedMs = clock.nsecsElapsed() / 1e6;
+        task->stop();
+        const double rate = (end - begin) / elapsedMs;
+        out() << "held " << rate << " bytes/ms over " << elapsedMs / 1000 << " s: " << 100.0 * rate / limit
+              << " % of the limit (goal 90 % to 110 %)" << Qt::endl;
+        QFile::remove(task->fileName());
+    }
+
+    void captureLatency(int runs)
+    {
+        out() << "\n== Capture latency (start() to DOWNLOADING, hand-over " << XUrlCapture::HandOverMs
+              << " ms) ==" << Qt::endl;
+        const QJsonArray videos = m_web.control(QStringLiteral("/videos")).array();
+        QList<qint64> figures;
+        int index = 0;
+        for (int run = 0; run < runs; ++run) {
+            QJsonObject video;
+            do {
+                video = videos.at(index++ % videos.size()).toObject();
+            } while (video.value(QStringLiteral("needsLogin")).toBool()
+                     || video.value(QStringLiteral("mediaSize")).toDouble() > 5e6);
+            XDownloadTask* task = makeTask(video.value(QStringLiteral("pageUrl")).toString());
+            QElapsedTimer clock;
+            clock.start();
+            task->start();
+            waitFor([task] { return task->status() != XTask::CAPTURING; }, 330000);
+            const qint64 ms = clock.elapsed();
+            figures << ms;
+            out() << video.value(QStringLiteral("site")).toString() << ": " << ms << " ms, status "
+                  << XTask::statusText(task->status(), task->result()) << Qt::endl;
+            waitFor([task] { return task->status() == XTask::STOPPED; }, 60000);
+            QFile::remove(task->fileName());
+        }
+        std::sort(figures.begin(), figures.end());
+        out() << "median " << figures.at(figures.size() / 2) << " ms, worst " << figures.last()
+              << " ms (goal <= 2500)" << Qt::endl;
+    }
+
+private:
+    DemoWebProcess& m_web;
+    QString m_workDir;
+    std::vector<std::unique_ptr<XDownloadTask>> m_tasks;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Download benchmarks against the demo web."));
+    parser.addHelpOption();
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Stream size in bytes."),
+                                        QStringLiteral("bytes"), QString::number(qint64(1) << 30));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Throughput runs of each peer."),
+                                        QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption limitSecondsOption(QStringLiteral("limit-seconds"),
+                                                QStringLiteral("Length of the speed-limit measurement."),
+                                                QStringLiteral("s"), QStringLiteral("30"));
+    const QCommandLineOption latencyOption(QStringLiteral("latency-runs"), QStringLiteral("Capture latency runs."),
+                                           QStringLiteral("n"), QStringLiteral("6"));
+    const QCommandLineOption workOption(QStringLiteral("work-dir"), QStringLiteral("Folder for the downloads."),
+                                        QStringLiteral("dir"), QDir::currentPath());
+    parser.addOptions({sizeOption, runsOption, limitSecondsOption, latencyOption, workOption});
+    parser.process(app);
+
+    WfPref::instance();
+    QTemporaryDir work(parser.value(workOption) + QStringLiteral("/bench-download-XXXXXX"));
+    if (!work.isValid()) {
+        std::fprintf(stderr, "bench_download: no work folder\n");
+        return 1;
+    }
+    DemoWebProcess web;
+    if (!web.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tavrio-demoweb"))) {
+        std::fprintf(stderr, "bench_download: the demo web did not start\n");
+        return 1;
+    }
+    out() << "demo web on 127.0.0.1:" << web.port() << ", downloads in " << work.path() << Qt::endl;
+
+    XPref_Network* network = XPref_Network::instance();
+    network->setProxyType(QStringLiteral("http"));
+    network->setProxyHost(QStringLiteral("127.0.0.1"));
+    network->setProxyPort(QString::number(web.port()));
+    emit network->dataChanged();
+    XWebView view;
+    view.page()->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
+    view.page()->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    XUrlCapture::instance()->setWebView(&view);
+
+    Bench bench(web, work.path());
+    bench.captureLatency(parser.value(latencyOption).toInt());
+    bench.speedLimit(500, parser.value(limitSecondsOption).toInt());
+    bench.throughput(parser.value(sizeOption).toLongLong(), std::max(1, parser.value(runsOption).toInt()));
+    return 0;
+}

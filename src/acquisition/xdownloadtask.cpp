@@ -1,0 +1,595 @@
+#include "xdownloadtask.h"
+
+#include "networkaccessmanager.h"
+#include "sitecatalogue.h"
+#include "xpref_general.h"
+#include "xpref_task.h"
+#include "xurlcapture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcDownload, "tavrio.download")
+
+namespace {
+
+// Largest single read of the unlimited path; bounds the copy buffer.
+constexpr qint64 MaxChunk = 4 * 1024 * 1024;
+
+qint64 wholeBlocks(qint64 bytes, int blockSize)
+{
+    return bytes - bytes % blockSize;
+}
+
+// Start offset of a "Content-Range: bytes a-b/total" header; -1 without one.
+qint64 contentRangeStart(const QNetworkReply* reply)
+{
+    const QByteArray value = reply->rawHeader("Content-Range").trimmed();
+    if (!value.startsWith("bytes "))
+        return -1;
+    const int dash = value.indexOf('-');
+    if (dash < 0)
+        return -1;
+    bool ok = false;
+    const qint64 start = value.mid(6, dash - 6).trimmed().toLongLong(&ok);
+    return ok ? start : -1;
+}
+
+} // namespace
+
+XDownloadTask::XDownloadTask()
+{
+    init();
+}
+
+XDownloadTask::XDownloadTask(const QString& id)
+    : XTask(id)
+{
+    init();
+}
+
+void XDownloadTask::init()
+{
+    m_reReadTimer.setSingleShot(true);
+    m_reReadTimer.setInterval(ReReadMs);
+    connect(&m_reReadTimer, &QTimer::timeout, this, &XDownloadTask::downloadTimeOut);
+}
+
+XDownloadTask::~XDownloadTask()
+{
+    // The capture must never keep a task that no longer exists; the replies
+    // must not call back into a half-destroyed object.
+    if (status() == CAPTURING)
+        XUrlCapture::instance()->removeTask(this);
+    m_reReadTimer.stop();
+    releaseReply();
+    releaseThumbReply();
+    m_file.close();
+    m_thumbFile.close();
+}
+
+void XDownloadTask::removeFiles()
+{
+    if (!profileId().isEmpty()) {
+        if (!fileName().isEmpty())
+            QFile::remove(fileName());
+        setFileName(QString());
+    }
+    if (!m_thumbTempName.isEmpty())
+        QFile::remove(m_thumbTempName);
+    if (!thumbFileName().isEmpty())
+        QFile::remove(thumbFileName());
+    m_thumbTempName.clear();
+    setThumbFileName(QString());
+    setFileSize(0);
+}
+
+int XDownloadTask::start()
+{
+    if (status() != WAITING && status() != STOPPED)
+        return -1000;
+    m_streamUrl.clear();
+    if (result() > 0)
+        setFileName(QString());
+    setProgress(0);
+    setResult(0);
+    m_retries = 0;
+    m_expected = 0;
+    m_speed = 0;
+    setStatus(CAPTURING);
+    if (!XUrlCapture::instance()->addTask(this)) {
+        setResult(-998);
+        setStatus(STOPPED);
+        return -998;
+    }
+    return 0;
+}
+
+int XDownloadTask::pause()
+{
+    return -1;
+}
+
+int XDownloadTask::stop()
+{
+    if (status() != STOPPED) {
+        if (status() == CAPTURING)
+            XUrlCapture::instance()->removeTask(this);
+        m_speed = 0;
+        setStatus(STOPPED);
+    }
+    m_reReadTimer.stop();
+    releaseReply();
+    releaseThumbReply();
+    if (m_thumbFile.isOpen())
+        thumbnailError(); // an unfinished picture is not kept
+    // A stopped download keeps its partial file closed; the next start
+    // resumes from its length.
+    m_file.close();
+    m_streamUrl.clear();
+    m_thumbnailUrl.clear();
+    return 0;
+}
+
+void XDownloadTask::setSpeedLimit(int bytesPerMs)
+{
+    m_speedLimit = bytesPerMs;
+}
+
+void XDownloadTask::urlCaptured(const QString& videoUrl)
+{
+    if (!m_streamUrl.isEmpty() || status() == STOPPED)
+        return;
+    m_streamUrl = videoUrl;
+    QNetworkRequest request{QUrl(videoUrl)};
+
+    qint64 existing = 0;
+    if (!fileName().isEmpty())
+        existing = QFileInfo(fileName()).size();
+    if (existing > 0) {
+        // One byte is fetched again: the answer then always carries data, and
+        // its first byte overwrites the file's last one.
+        m_resumeOffset = existing - 1;
+        request.setRawHeader("Range", QStringLiteral("bytes=%1-").arg(m_resumeOffset).toLatin1());
+    } else {
+        m_resumeOffset = 0;
+    }
+    m_expected = 0;
+    m_answer = Unchecked;
+    m_wroteThisReply = false;
+
+    NetworkAccessManager* manager = NetworkAccessManager::instance();
+    manager->setVideoUrl(m_streamUrl);
+    m_reply = manager->get(request);
+    manager->clearVideoUrl();
+    if (m_reply && m_speedLimit > 0)
+        m_reply->setReadBufferSize(limitedBufferSize());
+
+    if (!m_reply || m_reply->url().isEmpty()) {
+        releaseReply();
+        setResult(-998);
+        setStatus(STOPPED);
+        return;
+    }
+    setStatus(DOWNLOADING);
+    setProgress(0);
+    m_clock.start();
+    m_window = 0;
+    m_lastAvailable = 0;
+    m_trend = 0;
+    connect(m_reply, &QNetworkReply::readyRead, this, &XDownloadTask::downloadReadyRead);
+    connect(m_reply, &QNetworkReply::errorOccurred, this, &XDownloadTask::error);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &XDownloadTask::downloadProgress);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &XDownloadTask::metaDataChanged);
+    connect(m_reply, &QNetworkReply::finished, this, &XDownloadTask::finished);
+    if (m_reply->error() != QNetworkReply::NoError) {
+        setResult(-998);
+        finished();
+    }
+}
+
+XDownloadTask::Answer XDownloadTask::checkAnswer()
+{
+    if (m_answer != Unchecked || !m_reply)
+        return m_answer;
+    m_lengthKnown = m_reply->header(QNetworkRequest::ContentLengthHeader).isValid();
+    const QVariant code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!code.isValid()) {
+        // Not HTTP (a local file, for one): the body is the stream.
+        m_answer = Body;
+        return m_answer;
+    }
+    const int status = code.toInt();
+    if (status >= 300 && status < 400
+        && !m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl().isEmpty()) {
+        m_answer = Redirect;
+    } else if (status == 200) {
+        // The server ignored the range: its body is the whole stream.
+        m_resumeOffset = 0;
+        m_answer = Body;
+    } else if (status == 206) {
+        const qint64 start = contentRangeStart(m_reply);
+        m_answer = (start < 0 || start == m_resumeOffset) ? Body : Refused;
+    } else {
+        m_answer = Refused;
+    }
+    if (m_answer == Refused)
+        qCDebug(lcDownload) << "refused answer" << status << m_streamUrl;
+    return m_answer;
+}
+
+QString XDownloadTask::extensionFromContentType() const
+{
+    QString type = m_reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    type = type.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    const int slash = type.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return QString();
+    const QString ext = type.mid(slash + 1);
+    const bool plain = !ext.isEmpty() && std::all_of(ext.cbegin(), ext.cend(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
+    if (!plain || ext.size() >= 4)
+        return QStringLiteral("flv");
+    return ext;
+}
+
+bool XDownloadTask::openOutput()
+{
+    if (m_file.isOpen())
+        return true;
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid())
+        setFileSize(m_resumeOffset + length.toLongLong());
+
+    QString ext = extensionFromContentType();
+    // A partial file keeps its name: the bytes it holds are the beginning of
+    // this stream whatever type the server names now.
+    const bool resuming = m_resumeOffset > 0;
+    const bool newName = fileName().isEmpty() || (!resuming && !ext.isEmpty() && ext != fileSuffix(fileName()));
+    if (newName) {
+        if (ext.isEmpty())
+            ext = QStringLiteral("flv");
+        if (title().isEmpty())
+            setTitle(QStringLiteral("download"));
+        setFileName(uniqueFilePath(ext));
+    }
+    if (fileName().isEmpty()) {
+        setResult(-997);
+        return false;
+    }
+    // Never O_APPEND: an append-mode file writes at its end whatever the
+    // position, so the re-fetched last byte would be doubled.
+    m_file.setFileName(fileName());
+    if (!m_file.open(QIODevice::ReadWrite)) {
+        setResult(-996);
+        return false;
+    }
+    if (m_file.size() < m_resumeOffset || !m_file.resize(m_resumeOffset) || !m_file.seek(m_resumeOffset)) {
+        m_file.close();
+        setResult(-996);
+        return false;
+    }
+    m_blockSize = XPref_Task::instance()->cacheSize();
+    if (m_blockSize <= 0)
+        m_blockSize = 4096;
+    m_window = 0;
+    return true;
+}
+
+qint64 XDownloadTask::readToFile(qint64 n)
+{
+    qint64 done = 0;
+    while (done < n) {
+        const qint64 chunk = std::min(n - done, MaxChunk);
+        if (m_buffer.size() < chunk)
+            m_buffer.resize(int(chunk));
+        const qint64 got = m_reply->read(m_buffer.data(), chunk);
+        if (got <= 0)
+            break;
+        if (m_file.write(m_buffer.constData(), got) != got)
+            return -1;
+        m_wroteThisReply = true;
+        done += got;
+    }
+    return done;
+}
+
+void XDownloadTask::downloadTimeOut()
+{
+    if (m_reply)
+        downloadReadyRead();
+}
+
+void XDownloadTask::downloadReadyRead()
+{
+    if (!m_reply || status() == STOPPED)
+        return;
+    const Answer answer = checkAnswer();
+    if (answer == Redirect)
+        return; // finished() follows the target
+    if (answer == Refused) {
+        failWith(-998);
+        return;
+    }
+    if (!m_file.isOpen() && !openOutput()) {
+        failWith(result());
+        return;
+    }
+
+    const qint64 e = m_clock.elapsed();
+    qint64 n = 0;
+    const qint64 waiting = wholeBlocks(m_reply->bytesAvailable(), m_blockSize);
+    if (m_speedLimit <= 0) {
+        n = waiting;
+        m_window += n;
+        if (e > SpeedWindowMs) {
+            m_clock.restart();
+            m_speed = int(m_window / e);
+            m_window = 0;
+        }
+    } else if (e > SpeedWindowMs) {
+        const qint64 allowed = wholeBlocks(qint64(m_speedLimit) * e, m_blockSize);
+        n = std::min(allowed, waiting);
+        m_window += n;
+        if (m_window > 0) {
+            m_speed = int(m_window / e);
+            m_window = 0;
+        }
+        if (n > 0)
+            m_clock.restart();
+    }
+
+    if (n > 0 && readToFile(n) < 0) {
+        failWith(-995);
+        return;
+    }
+    if (m_speedLimit <= 0)
+        m_reply->setReadBufferSize(0);
+    else
+        throttleReadBuffer(n);
+}
+
+// The read buffer a limited download allows when nothing piles up: two
+// measurement windows at the limit. Unlimited, the network layer would take
+// in a fast server's whole answer at once, and the limit could not hold.
+qint64 XDownloadTask::limitedBufferSize() const
+{
+    return std::max(qint64(m_speedLimit) * SpeedWindowMs * 2, 4 * qint64(m_blockSize));
+}
+
+// Ends the download at once with a failure: the answer is dropped so that
+// nothing more of it is read, and the file keeps what it holds.
+void XDownloadTask::failWith(int code)
+{
+    m_reReadTimer.stop();
+    releaseReply();
+    m_file.close();
+    m_speed = 0;
+    setResult(code);
+    setStatus(STOPPED);
+}
+
+// Steers the reply's read buffer of a limited download: while data piles up
+// the network layer is held back with a tiny buffer, and released again once
+// the pile has gone down.
+void XDownloadTask::throttleReadBuffer(qint64 n)
+{
+    const qint64 a = m_reply->bytesAvailable();
+    const qint64 p = m_lastAvailable;
+    if (p > m_blockSize && a > p) {
+        ++m_trend;
+    } else if (a <= p && p < 4 * qint64(m_blockSize) && a > m_blockSize) {
+        --m_trend;
+    } else if (n == 0 && a == p && a < m_blockSize && a > 0) {
+        // A tail smaller than a block that no longer grows: take it.
+        readToFile(a);
+        m_trend = -3;
+    }
+    m_lastAvailable = m_reply->bytesAvailable();
+    if (m_trend >= 3)
+        m_reply->setReadBufferSize(8);
+    else if (m_trend <= -3)
+        m_reply->setReadBufferSize(limitedBufferSize());
+    if (m_reply->bytesAvailable() > 0 && !m_reReadTimer.isActive())
+        m_reReadTimer.start();
+}
+
+void XDownloadTask::error()
+{
+    // The outcome is decided in finished(), which always follows: a broken
+    // transfer resumes from the bytes already written.
+    if (m_reply)
+        qCDebug(lcDownload) << "network error" << m_reply->error() << m_reply->errorString() << m_streamUrl;
+}
+
+void XDownloadTask::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    if (!m_reply || checkAnswer() != Body)
+        return;
+    // At its end the network layer reports an answer without a length as
+    // complete; only a length the server announced can tell a short end.
+    if (!m_lengthKnown)
+        bytesTotal = -1;
+    if (bytesTotal == -1) {
+        setProgress(-1);
+        return;
+    }
+    if (bytesTotal <= 0)
+        return;
+    m_expected = bytesTotal;
+    setFileSize(m_resumeOffset + bytesTotal);
+    setProgress(int((m_resumeOffset + bytesReceived) * 100 / (m_resumeOffset + bytesTotal)));
+}
+
+void XDownloadTask::metaDataChanged()
+{
+}
+
+void XDownloadTask::finished()
+{
+    m_speed = 0;
+    m_reReadTimer.stop();
+    if (!m_reply)
+        return;
+    const QNetworkReply::NetworkError netError = m_reply->error();
+    const Answer answer = checkAnswer();
+
+    // A redirect before any data restarts the request at its target.
+    if (answer == Redirect && !m_file.isOpen()) {
+        const QUrl target = m_reply->url().resolved(
+            m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+        releaseReply();
+        m_streamUrl.clear();
+        urlCaptured(target.toString());
+        return;
+    }
+
+    if (answer == Refused) {
+        setResult(-998);
+    } else if (result() >= 0 && m_file.isOpen() && readToFile(m_reply->bytesAvailable()) < 0) {
+        setResult(-995);
+    }
+    // An error before any byte of this answer arrived is a failure; one in
+    // the middle of the transfer is an early end whose bytes are kept.
+    if (result() == 0 && netError != QNetworkReply::NoError && !m_wroteThisReply)
+        setResult(-998);
+
+    if (m_file.isOpen()) {
+        if (result() == 0 && m_expected > 0 && m_file.size() == m_resumeOffset + m_expected) {
+            setFileSize(m_file.size());
+            setProgress(100);
+            setResult(1);
+        }
+        m_file.close();
+    }
+
+    if (status() != STOPPED) {
+        if (result() == 0) {
+            ++m_retries;
+            if (m_retries >= MaxRetries) {
+                setResult(-998);
+            } else {
+                qCDebug(lcDownload) << "resume" << m_retries << m_streamUrl;
+                releaseReply();
+                const QString again = m_streamUrl;
+                m_streamUrl.clear();
+                urlCaptured(again);
+                return;
+            }
+        }
+        setStatus(STOPPED);
+    }
+    releaseReply();
+}
+
+void XDownloadTask::urlCaptureFailed(int error)
+{
+    setResult(error);
+    setStatus(STOPPED);
+}
+
+void XDownloadTask::thumbnailCaptured(const QString& imageUrl)
+{
+    if (!thumbFileName().isEmpty() || status() == STOPPED)
+        return;
+    releaseThumbReply();
+    m_thumbnailUrl = imageUrl;
+    m_thumbReply = NetworkAccessManager::instance()->get(QNetworkRequest(QUrl(imageUrl)));
+    if (!m_thumbReply || m_thumbReply->error() != QNetworkReply::NoError) {
+        thumbnailFinished();
+        return;
+    }
+    connect(m_thumbReply, &QNetworkReply::readyRead, this, &XDownloadTask::thumbnailDownloadReadyRead);
+    connect(m_thumbReply, &QNetworkReply::errorOccurred, this, &XDownloadTask::thumbnailError);
+    connect(m_thumbReply, &QNetworkReply::finished, this, &XDownloadTask::thumbnailFinished);
+}
+
+void XDownloadTask::thumbnailDownloadReadyRead()
+{
+    if (!m_thumbReply)
+        return;
+    const int status = m_thumbReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200)
+        return; // redirects and error pages are never written as a picture
+    if (!m_thumbFile.isOpen()) {
+        const QString folder = XPref_General::instance()->tempPath();
+        QDir().mkpath(folder);
+        m_thumbTempName = folder + QLatin1Char('/') + id() + QLatin1String(".jpg");
+        m_thumbFile.setFileName(m_thumbTempName);
+        if (!m_thumbFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+    }
+    m_thumbFile.write(m_thumbReply->readAll());
+}
+
+void XDownloadTask::thumbnailError()
+{
+    closeThumbFile();
+    if (!m_thumbTempName.isEmpty())
+        QFile::remove(m_thumbTempName);
+}
+
+void XDownloadTask::thumbnailFinished()
+{
+    if (!m_thumbReply) {
+        m_thumbnailUrl.clear();
+        return;
+    }
+    if (m_thumbReply->error() == QNetworkReply::NoError && !m_thumbFile.isOpen()) {
+        const QUrl target = m_thumbReply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (!target.isEmpty()) {
+            const QString next = m_thumbReply->url().resolved(target).toString();
+            releaseThumbReply();
+            setThumbFileName(QString());
+            thumbnailCaptured(next);
+            return;
+        }
+    }
+    if (m_thumbFile.isOpen()) {
+        thumbnailDownloadReadyRead();
+        const qint64 size = m_thumbFile.size();
+        m_thumbFile.close();
+        if (size > 0 && m_thumbReply->error() == QNetworkReply::NoError)
+            setThumbFileName(m_thumbTempName);
+    }
+    releaseThumbReply();
+    m_thumbnailUrl.clear();
+}
+
+void XDownloadTask::releaseReply()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    if (reply->error() == QNetworkReply::NoError)
+        reply->abort();
+    reply->deleteLater();
+}
+
+void XDownloadTask::releaseThumbReply()
+{
+    if (!m_thumbReply)
+        return;
+    QNetworkReply* reply = m_thumbReply;
+    m_thumbReply = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    if (reply->error() == QNetworkReply::NoError)
+        reply->abort();
+    reply->deleteLater();
+}
+
+void XDownloadTask::closeThumbFile()
+{
+    if (m_thumbFile.isOpen()) {
+        m_thumbFile.resize(0);
+        m_thumbFile.close();
+    }
+}
