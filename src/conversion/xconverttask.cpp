@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -264,8 +265,11 @@ void XConvertTask::finishOutput()
         return;
     const QString temp = m_tempOutputPath;
     m_tempOutputPath.clear();
-    if (!QFileInfo(temp).isFile())
+    if (!QFileInfo(temp).isFile()) {
+        if (result() > 0)
+            finishPictures(temp);
         return;
+    }
 
     const QString ext = presetExtension();
     QString target = fileName();
@@ -284,6 +288,52 @@ void XConvertTask::finishOutput()
         target = temp;
     }
     setFileName(target);
+}
+
+// A picture preset writes numbered pictures, "<id>_001.jpg" and so on, beside
+// the temporary name; they take the title as their name, with "-n" added to
+// it until no picture of the run would replace an existing file.
+void XConvertTask::finishPictures(const QString& temp)
+{
+    const QFileInfo tempInfo(temp);
+    const QString ext = tempInfo.suffix();
+    const QDir folder = tempInfo.dir();
+    const QRegularExpression numbered(QStringLiteral("^%1_(\\d+)\\.%2$")
+                                          .arg(QRegularExpression::escape(id()), QRegularExpression::escape(ext)));
+    QStringList numbers;
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+        const QRegularExpressionMatch match = numbered.match(name);
+        if (match.hasMatch())
+            numbers << match.captured(1);
+    }
+    if (numbers.isEmpty())
+        return;
+
+    if (title().isEmpty())
+        setTitle(QStringLiteral("convert"));
+    QString base = cleanFileName(title());
+    if (base.isEmpty())
+        base = id();
+    const auto nameOf = [&](const QString& stem, const QString& number) {
+        return folder.filePath(FileNameFitter::fit(stem, QLatin1Char('_') + number + QLatin1Char('.') + ext));
+    };
+    QString stem = base;
+    for (int n = 1;; ++n) {
+        const bool free = std::none_of(numbers.cbegin(), numbers.cend(),
+                                       [&](const QString& number) { return pathTaken(nameOf(stem, number)); });
+        if (free)
+            break;
+        stem = base + QStringLiteral("-%1").arg(n);
+    }
+    QString first;
+    for (const QString& number : numbers) {
+        const QString target = nameOf(stem, number);
+        const QString source = folder.filePath(id() + QLatin1Char('_') + number + QLatin1Char('.') + ext);
+        const QString kept = QFile::rename(source, target) ? target : source;
+        if (first.isEmpty())
+            first = kept;
+    }
+    setFileName(first);
 }
 
 QString XConvertTask::uniqueOutputPath()

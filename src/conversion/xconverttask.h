@@ -69,6 +69,7 @@ private:
     void init();
     QString presetExtension() const;
     void finishOutput();
+    void finishPictures(const QString& temp);
     static QString sourceLinkFolder();
     bool makeSourceLink(const QString& sourcePath);
     void removeSourceLink();

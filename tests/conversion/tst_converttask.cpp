@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -55,6 +56,7 @@ private slots:
     void finishes();
     void sameTitleGetsNumberedName();
     void sourceWithoutAudioConvertsWithoutSound();
+    void picturesTakeTitle();
     void refusesStartWhileRunning();
     void pauseAndResumeFinishes();
     void stopLeavesNoOutput();
@@ -324,6 +326,34 @@ void TestConvertTask::sourceWithoutAudioConvertsWithoutSound()
     const QJsonObject probe = MediaFixture::probe(task->fileName());
     QCOMPARE(MediaFixture::stream(probe, "video").value("codec_name").toString(), QStringLiteral("h264"));
     QVERIFY(MediaFixture::stream(probe, "audio").isEmpty());
+}
+
+void TestConvertTask::picturesTakeTitle()
+{
+    auto first = newTask(m_clip, QStringLiteral("pi:cs"), QStringLiteral("jpg"));
+    QCOMPARE(first->start(), 0);
+    QVERIFY(waitForEnd(first.get()));
+    QCOMPARE(first->result(), 1);
+    const QStringList pictures = entries(m_out->path());
+    QVERIFY(!pictures.isEmpty());
+    for (const QString& name : pictures)
+        QVERIFY2(QRegularExpression("^pics_\\d+\\.jpg$").match(name).hasMatch(), qPrintable(name));
+    QCOMPARE(first->fileName(), m_out->filePath(pictures.first()));
+    QCOMPARE(first->fileSize(), QFileInfo(first->fileName()).size());
+    QCOMPARE(MediaFixture::stream(MediaFixture::probe(first->fileName()), "video").value("codec_name").toString(),
+             QStringLiteral("mjpeg"));
+
+    // A second run of the same title writes beside the first pictures.
+    auto second = newTask(m_clip, QStringLiteral("pics"), QStringLiteral("jpg"));
+    QCOMPARE(second->start(), 0);
+    QVERIFY(waitForEnd(second.get()));
+    QCOMPARE(second->result(), 1);
+    QStringList expected = pictures;
+    for (const QString& name : pictures)
+        expected << QString(name).replace(QStringLiteral("pics_"), QStringLiteral("pics-1_"));
+    expected.sort();
+    QCOMPARE(entries(m_out->path()), expected);
+    QCOMPARE(second->fileName(), m_out->filePath(QString(pictures.first()).replace("pics_", "pics-1_")));
 }
 
 void TestConvertTask::refusesStartWhileRunning()

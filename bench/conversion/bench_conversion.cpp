@@ -1,0 +1,303 @@
+// Conversion benchmarks:
+//  - one clip (60 s, 1280x720, H.264/AAC by default) to the default preset by
+//    the conversion task (probe, trial runs, converter, 500 ms poll, rename),
+//    against ffmpeg started directly with the very arguments the converter
+//    passes to it (recorded in a first run through a logging wrapper);
+//  - the media probe on 100 files against one ffprobe run per file.
+// Figures go to standard output; nothing here passes or fails a build.
+
+#include "mediaprobe.h"
+#include "xconverttask.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool runProgram(const QString& program, const QStringList& args, int timeoutMs = 600000)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, args);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool ffmpeg(const QStringList& args)
+{
+    return runProgram(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + args);
+}
+
+// Makes the file once; later runs of the benchmark reuse it.
+bool ensureMedia(const QString& path, const QStringList& args)
+{
+    if (QFileInfo(path).size() > 0)
+        return true;
+    const QString part = path + QStringLiteral(".part") + QLatin1Char('.') + QFileInfo(path).suffix();
+    if (!ffmpeg(args + QStringList{part}))
+        return false;
+    QFile::remove(path);
+    return QFile::rename(part, path);
+}
+
+// Writes a wrapper that records ffmpeg's arguments (one a line) and runs it.
+QString writeWrapper(const QString& dir, const QString& logFile)
+{
+    const QString path = dir + QStringLiteral("/ffmpeg-recorder.sh");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    file.write("#!/bin/sh\n: > '" + logFile.toUtf8() + "'\n"
+               "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + logFile.toUtf8() + "'; done\n"
+               "exec ffmpeg \"$@\"\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
+struct TaskRun {
+    bool ok = false;
+    double seconds = 0;
+    double startSeconds = 0; // start() itself: probe, trial runs, launch
+    QString output;
+};
+
+TaskRun runTask(const QString& source, const QString& outDir, const QString& profile, const QString& appDir)
+{
+    XConvertTask task;
+    task.setUrl(QStringLiteral("file:///") + source);
+    task.setTitle(QStringLiteral("bench"));
+    task.setProfileId(profile);
+    task.setSavePath(outDir);
+    task.setAppDir(appDir);
+    task.setProfilesDir(appDir + QStringLiteral("/Profiles"));
+    QElapsedTimer clock;
+    clock.start();
+    TaskRun run;
+    if (task.start() != 0)
+        return run;
+    run.startSeconds = clock.nsecsElapsed() / 1e9;
+    while (task.status() != XTask::STOPPED && clock.elapsed() < 1800000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    run.seconds = clock.nsecsElapsed() / 1e9;
+    run.ok = task.result() == 1;
+    run.output = task.fileName();
+    return run;
+}
+
+void benchConversion(const QString& work, const QString& appDir, int seconds, int runs, const QString& profile)
+{
+    const QString media = work + QStringLiteral("/bench-media");
+    QDir().mkpath(media);
+    const QString clip = media + QStringLiteral("/clip-720p-%1s.mp4").arg(seconds);
+    out() << "making " << clip << " ..." << Qt::endl;
+    const QString d = QString::number(seconds);
+    if (!ensureMedia(clip, {"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=25:d=" + d, "-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=44100:d=" + d, "-c:v", "libx264", "-preset", "veryfast",
+                            "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-shortest"})) {
+        out() << "conversion: cannot make the clip" << Qt::endl;
+        return;
+    }
+
+    QTemporaryDir outDir(work + QStringLiteral("/bench-out-XXXXXX"));
+    const QString log = outDir.path() + QStringLiteral("/ffmpeg-args.txt");
+    const QString wrapper = writeWrapper(outDir.path(), log);
+
+    // A first run through the recorder gives the converter's ffmpeg arguments.
+    qputenv("TRAKON_FFMPEG", wrapper.toLocal8Bit());
+    const TaskRun first = runTask(clip, outDir.path(), profile, appDir);
+    qunsetenv("TRAKON_FFMPEG");
+    QFile logFile(log);
+    if (!first.ok || !logFile.open(QIODevice::ReadOnly)) {
+        out() << "conversion: the recording run failed" << Qt::endl;
+        return;
+    }
+    QStringList args = QString::fromUtf8(logFile.readAll()).split(QLatin1Char('\n'));
+    if (!args.isEmpty() && args.last().isEmpty())
+        args.removeLast();
+    QFile::remove(first.output);
+    // The direct run writes its own file.
+    const QString direct = outDir.path() + QStringLiteral("/direct.") + QFileInfo(first.output).suffix();
+    bool replaced = false;
+    for (QString& a : args) {
+        if (QFileInfo(a).path() == outDir.path() && a != clip) {
+            a = direct;
+            replaced = true;
+        }
+    }
+    if (!replaced) {
+        out() << "conversion: no output among the recorded arguments" << Qt::endl;
+        return;
+    }
+    out() << "ffmpeg arguments: " << args.join(QLatin1Char(' ')) << Qt::endl;
+
+    std::vector<double> taskTimes;
+    std::vector<double> startTimes;
+    std::vector<double> ffmpegTimes;
+    for (int i = 0; i < runs; ++i) {
+        const TaskRun run = runTask(clip, outDir.path(), profile, appDir);
+        if (!run.ok) {
+            out() << "conversion: task run failed" << Qt::endl;
+            return;
+        }
+        taskTimes.push_back(run.seconds);
+        startTimes.push_back(run.startSeconds);
+        QFile::remove(run.output);
+
+        QElapsedTimer clock;
+        clock.start();
+        if (!runProgram(QStringLiteral("ffmpeg"), args)) {
+            out() << "conversion: direct ffmpeg run failed" << Qt::endl;
+            return;
+        }
+        ffmpegTimes.push_back(clock.nsecsElapsed() / 1e9);
+        QFile::remove(direct);
+        out() << QStringLiteral("  run %1: task %2 s (start() %3 s), ffmpeg %4 s")
+                     .arg(i + 1)
+                     .arg(taskTimes.back(), 0, 'f', 2)
+                     .arg(startTimes.back(), 0, 'f', 2)
+                     .arg(ffmpegTimes.back(), 0, 'f', 2)
+              << Qt::endl;
+    }
+    const double t = median(taskTimes);
+    const double f = median(ffmpegTimes);
+    out() << QStringLiteral("conversion (%1 s 720p clip to \"%2\", median of %3): task %4 s (start() %5 s), "
+                            "ffmpeg %6 s, ratio %7 (goal <= 1.10)")
+                 .arg(seconds)
+                 .arg(profile)
+                 .arg(runs)
+                 .arg(t, 0, 'f', 2)
+                 .arg(median(startTimes), 0, 'f', 2)
+                 .arg(f, 0, 'f', 2)
+                 .arg(f > 0 ? t / f : 0, 0, 'f', 3)
+          << Qt::endl;
+}
+
+void benchProbe(const QString& work, int files, int rounds)
+{
+    const QString media = work + QStringLiteral("/bench-media/probe");
+    QDir().mkpath(media);
+    const QList<QPair<QString, QStringList>> kinds = {
+        {"h264.mp4", {"-f", "lavfi", "-i", "testsrc=s=640x360:d=2", "-f", "lavfi", "-i", "sine=d=2", "-c:v", "libx264",
+                      "-pix_fmt", "yuv420p", "-c:a", "aac"}},
+        {"flv.flv", {"-f", "lavfi", "-i", "testsrc=s=320x240:d=2", "-f", "lavfi", "-i", "sine=d=2", "-c:v", "flv",
+                     "-c:a", "libmp3lame", "-ar", "44100"}},
+        {"mpeg4.avi", {"-f", "lavfi", "-i", "testsrc=s=320x240:d=2", "-f", "lavfi", "-i", "sine=d=2", "-c:v", "mpeg4",
+                       "-c:a", "libmp3lame"}},
+        {"h264.mkv", {"-f", "lavfi", "-i", "testsrc=s=320x240:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p"}},
+        {"mpeg2.mpg", {"-f", "lavfi", "-i", "testsrc=s=352x288:d=2", "-f", "lavfi", "-i", "sine=d=2", "-c:v",
+                       "mpeg2video", "-c:a", "mp2"}},
+        {"h263.3gp", {"-f", "lavfi", "-i", "testsrc=s=176x144:d=2", "-f", "lavfi", "-i", "sine=d=2:sample_rate=8000",
+                      "-c:v", "h263", "-c:a", "aac", "-ar", "8000", "-ac", "1"}},
+        {"h264.mov", {"-f", "lavfi", "-i", "testsrc=s=320x240:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p"}},
+        {"tone.mp3", {"-f", "lavfi", "-i", "sine=d=2", "-c:a", "libmp3lame"}},
+        {"tone.wav", {"-f", "lavfi", "-i", "sine=d=2", "-c:a", "pcm_s16le"}},
+        {"wmv2.wmv", {"-f", "lavfi", "-i", "testsrc=s=320x240:d=2", "-f", "lavfi", "-i", "sine=d=2", "-c:v", "wmv2",
+                      "-c:a", "wmav2"}},
+    };
+    QStringList paths;
+    for (int i = 0; i < files; ++i) {
+        const auto& kind = kinds.at(i % kinds.size());
+        const QString path = media + QStringLiteral("/%1-%2").arg(i, 3, 10, QLatin1Char('0')).arg(kind.first);
+        if (!ensureMedia(path, kind.second)) {
+            out() << "probe: cannot make " << path << Qt::endl;
+            return;
+        }
+        paths << path;
+    }
+
+    std::vector<double> probeTimes;
+    std::vector<double> ffprobeTimes;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        int failed = 0;
+        for (const QString& path : paths) {
+            MediaProbe probe;
+            if (probe.probe(path.toStdWString()) == MediaProbe::RESULT_FAILED)
+                ++failed;
+        }
+        probeTimes.push_back(clock.nsecsElapsed() / 1e6);
+        if (failed)
+            out() << "probe: " << failed << " files not read" << Qt::endl;
+
+        clock.restart();
+        for (const QString& path : paths)
+            runProgram(QStringLiteral("ffprobe"), {"-v", "error", "-show_format", "-show_streams", path}, 60000);
+        ffprobeTimes.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    const double p = median(probeTimes);
+    const double f = median(ffprobeTimes);
+    out() << QStringLiteral("probe (%1 files, median of %2 rounds): MediaProbe %3 ms (%4 ms a file), ffprobe %5 ms "
+                            "(%6 ms a file), ratio %7 (goal < 1)")
+                 .arg(files)
+                 .arg(rounds)
+                 .arg(p, 0, 'f', 1)
+                 .arg(p / files, 0, 'f', 2)
+                 .arg(f, 0, 'f', 1)
+                 .arg(f / files, 0, 'f', 2)
+                 .arg(f > 0 ? p / f : 0, 0, 'f', 3)
+          << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tavrio.*.debug=false"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Conversion benchmarks"));
+    parser.addHelpOption();
+    const QCommandLineOption workOption("work-dir", "Folder for media and outputs.", "dir", QDir::tempPath());
+    const QCommandLineOption secondsOption("seconds", "Length of the clip.", "s", "60");
+    const QCommandLineOption runsOption("runs", "Timed runs of each side.", "n", "3");
+    const QCommandLineOption profileOption("profile", "Preset of the conversion.", "id", "ipod");
+    const QCommandLineOption filesOption("files", "Files for the probe.", "n", "100");
+    const QCommandLineOption onlyOption("only", "\"conversion\" or \"probe\".", "part");
+    parser.addOptions({workOption, secondsOption, runsOption, profileOption, filesOption, onlyOption});
+    parser.process(app);
+
+    const QString work = QDir(parser.value(workOption)).absolutePath();
+    const QString only = parser.value(onlyOption);
+    out() << "cores: " << QThread::idealThreadCount() << Qt::endl;
+    if (only.isEmpty() || only == QLatin1String("probe"))
+        benchProbe(work, std::max(1, parser.value(filesOption).toInt()), 3);
+    if (only.isEmpty() || only == QLatin1String("conversion"))
+        benchConversion(work, QCoreApplication::applicationDirPath(), std::max(1, parser.value(secondsOption).toInt()),
+                        std::max(1, parser.value(runsOption).toInt()), parser.value(profileOption));
+    return 0;
+}
