@@ -294,7 +294,9 @@ void XTaskContrl::taskStatusChanged(XTask* ptask, XTask::TASK_STATUS old, XTask:
                 delTempDownloadFile(ptask);
         }
     }
-    if (old != XTask::WAITING)
+    // The next waiting task takes the place of the one that ended, unless the
+    // limit was lowered meanwhile: then the running ones drain down to it.
+    if (old != XTask::WAITING && !isFull(type))
         startNextTask(type);
     noteEnd(ptask->result());
 }
@@ -468,6 +470,15 @@ bool XTaskContrl::isLimitReached(XTask* task)
     default:
         return false;
     }
+}
+
+bool XTaskContrl::isFull(int type)
+{
+    if (type == 0)
+        return m_downloadingNum >= XPref_Task::instance()->maxDownloadNum();
+    if (type == 1)
+        return m_convertingNum >= XPref_Task::instance()->maxConvertNum();
+    return false;
 }
 
 // Starts the oldest waiting task of a type; at most one per call. A task

@@ -77,6 +77,8 @@ private:
     class Activity;
 
     bool isLimitReached(XTask* task);
+    // True while the running tasks of a type fill its current limit.
+    bool isFull(int type);
     bool startNextTask(int type);
     Queue* queueOf(int type);
     void follow(XTask* task);

@@ -268,8 +268,9 @@ Qt::ItemFlags XTaskModel::flags(const QModelIndex& index) const
 }
 
 // Removes from the last row to the first, one notification per row. A task
-// is deleted (which stops it) only after its row has gone, so whoever reacts
-// to that stop, the scheduler above all, sees a consistent list.
+// is stopped and deleted only after its row has gone, so whoever reacts to
+// that stop, the scheduler above all, sees a consistent list (and a task
+// that is still whole).
 bool XTaskModel::removeRows(int row, int count, const QModelIndex& parent)
 {
     if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount())
@@ -286,6 +287,8 @@ bool XTaskModel::removeRows(int row, int count, const QModelIndex& parent)
             emit removeItem(0, signalId);
         }
         endRemoveRows();
+        if (removed && removed->status() != XTask::STOPPED)
+            removed->stop();
         removed.reset();
     }
     return true;
