@@ -1,5 +1,6 @@
 #include "webpage.h"
 
+#include "errorpagehandler.h"
 #include "webpagesupport.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 
 WebPage::WebPage(QObject* parent)
     : QWebPage(parent)
+    , m_errorPages(new ErrorPageHandler(this, [this] { return tr("Error loading page: %1"); }))
 {
     connect(this, &QWebPage::unsupportedContent, this, &WebPage::handleUnsupportedContent);
     action(QWebPage::SelectAll)->setEnabled(true);
@@ -42,10 +44,13 @@ bool WebPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& r
         m_loadingUrl = request.url();
         emit loadingUrl(m_loadingUrl);
     }
-    return QWebPage::acceptNavigationRequest(frame, request, type);
+    const bool accepted = QWebPage::acceptNavigationRequest(frame, request, type);
+    if (accepted && frame)
+        m_errorPages->noteNavigation(frame, request.url());
+    return accepted;
 }
 
 void WebPage::handleUnsupportedContent(QNetworkReply* reply)
 {
-    WebPageSupport::showErrorPage(this, reply, m_loadingUrl, tr("Error loading page: %1"));
+    m_errorPages->handleReply(reply);
 }

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QWebPage>
 
+class ErrorPageHandler;
 class QNetworkReply;
 
 // The page of the mini browser's view (WebView). It keeps new windows inside
@@ -43,6 +44,7 @@ private:
     Qt::MouseButtons m_pressedButtons = Qt::NoButton;
     bool m_openInNewTab = false;
     QUrl m_loadingUrl;
+    ErrorPageHandler* m_errorPages = nullptr;
 };
 
 #endif // TAVRIO_WEBPAGE_H

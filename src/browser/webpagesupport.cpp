@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPixmap>
 #include <QQueue>
@@ -67,7 +66,8 @@ QByteArray warningIconPng(const QWidget* styleSource)
     return png;
 }
 
-QString errorPageHtml(const QNetworkReply* reply, const QString& titleFormat, const QWidget* styleSource)
+QString errorPageHtml(const QUrl& url, const QString& errorString, const QString& titleFormat,
+                      const QWidget* styleSource)
 {
     initBrowserResources();
     QFile file(QStringLiteral(":/notfound.html"));
@@ -78,9 +78,9 @@ QString errorPageHtml(const QNetworkReply* reply, const QString& titleFormat, co
     // The address and the error text come from outside (the error text may
     // carry the server's reason phrase), so they are escaped: the page is
     // shown with the failed address as its base.
-    const QString address = reply->url().toString();
+    const QString address = url.toString();
     const QString title = titleFormat.arg(address);
-    QString html = page.arg(title.toHtmlEscaped(), reply->errorString().toHtmlEscaped(),
+    QString html = page.arg(title.toHtmlEscaped(), errorString.toHtmlEscaped(),
                             address.toHtmlEscaped());
     html.replace(QLatin1String(ImageToken), QString::fromLatin1(warningIconPng(styleSource).toBase64()));
     return html;
@@ -98,18 +98,6 @@ QWebFrame* frameWithUrl(QWebPage* page, const QUrl& url)
             frames.enqueue(child);
     }
     return nullptr;
-}
-
-void showErrorPage(QWebPage* page, QNetworkReply* reply, const QUrl& loadingUrl, const QString& titleFormat)
-{
-    if (!reply || reply->error() == QNetworkReply::NoError)
-        return;
-    const QUrl url = reply->url();
-    const QString html = errorPageHtml(reply, titleFormat, page->view());
-    if (QWebFrame* frame = frameWithUrl(page, url))
-        frame->setHtml(html, url);
-    else if (loadingUrl == url)
-        page->mainFrame()->setHtml(html, url);
 }
 
 } // namespace WebPageSupport

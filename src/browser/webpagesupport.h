@@ -8,7 +8,6 @@
 #include <QUrl>
 #include <QWebPage>
 
-class QNetworkReply;
 class QNetworkRequest;
 class QWebFrame;
 class QWidget;
@@ -27,11 +26,12 @@ bool opensInOwnView(QWebPage::NavigationType type, Qt::KeyboardModifiers modifie
 // when the page has no web view.
 void loadInOwnView(QWebPage* page, const QNetworkRequest& request);
 
-// The error page for a failed `reply`: the ":/notfound.html" template with the
-// title (`titleFormat` with the address for %1), the reply's error text and
-// its address filled in (escaped for HTML), and the style's warning icon
+// The error page for a failed load of `url`: the ":/notfound.html" template
+// with the title (`titleFormat` with the address for %1), the error text and
+// the address filled in (escaped for HTML), and the style's warning icon
 // embedded as Base64 PNG data. Empty when the template is missing.
-QString errorPageHtml(const QNetworkReply* reply, const QString& titleFormat, const QWidget* styleSource);
+QString errorPageHtml(const QUrl& url, const QString& errorString, const QString& titleFormat,
+                      const QWidget* styleSource);
 
 // The style's standard warning icon as PNG bytes.
 QByteArray warningIconPng(const QWidget* styleSource);
@@ -39,10 +39,6 @@ QByteArray warningIconPng(const QWidget* styleSource);
 // The frame of `page` whose address is `url`: the main frame first, then its
 // descendants breadth first; null when none has it.
 QWebFrame* frameWithUrl(QWebPage* page, const QUrl& url);
-
-// Shows the error page for `reply` in the frame that was loading its address,
-// or in the main frame when none was and `loadingUrl` is that address.
-void showErrorPage(QWebPage* page, QNetworkReply* reply, const QUrl& loadingUrl, const QString& titleFormat);
 
 } // namespace WebPageSupport
 

@@ -1,5 +1,6 @@
 #include "xwebpage.h"
 
+#include "errorpagehandler.h"
 #include "networkaccessmanager.h"
 #include "webpagesupport.h"
 
@@ -9,6 +10,7 @@
 
 XWebPage::XWebPage(QObject* parent)
     : QWebPage(parent)
+    , m_errorPages(new ErrorPageHandler(this, [this] { return tr("Error loading page: %1"); }))
 {
     setNetworkAccessManager(NetworkAccessManager::instance());
     connect(this, &QWebPage::unsupportedContent, this, &XWebPage::handleUnsupportedContent);
@@ -42,10 +44,18 @@ bool XWebPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& 
         m_loadingUrl = request.url();
         emit loadingUrl(m_loadingUrl);
     }
-    return QWebPage::acceptNavigationRequest(frame, request, type);
+    const bool accepted = QWebPage::acceptNavigationRequest(frame, request, type);
+    if (accepted && frame)
+        m_errorPages->noteNavigation(frame, request.url());
+    return accepted;
 }
 
 void XWebPage::handleUnsupportedContent(QNetworkReply* reply)
 {
-    WebPageSupport::showErrorPage(this, reply, m_loadingUrl, tr("Error loading page: %1"));
+    m_errorPages->handleReply(reply);
+}
+
+bool XWebPage::mainFrameFailed() const
+{
+    return m_errorPages->mainFrameFailed();
 }

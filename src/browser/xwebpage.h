@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QWebPage>
 
+class ErrorPageHandler;
 class QNetworkReply;
 
 // The page of the feed view and of the hidden capture view (XWebView). Its
@@ -29,6 +30,10 @@ public:
     // Address of the last navigation of the main frame.
     QUrl lastLoadingUrl() const { return m_loadingUrl; }
 
+    // True when the main frame's current document came with an error answer
+    // (it is being replaced by the error page).
+    bool mainFrameFailed() const;
+
 signals:
     void loadingUrl(const QUrl& url);
 
@@ -45,6 +50,7 @@ private:
     Qt::MouseButtons m_pressedButtons = Qt::NoButton;
     bool m_openInNewTab = false;
     QUrl m_loadingUrl;
+    ErrorPageHandler* m_errorPages = nullptr;
 };
 
 #endif // TAVRIO_XWEBPAGE_H

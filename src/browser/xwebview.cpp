@@ -31,7 +31,9 @@ void XWebView::loadFinished(bool ok)
     if (m_progress != 100)
         WebViewSupport::warnEarlyFinish(this, m_progress);
     m_progress = 0;
-    emit pageLoadFinished(ok);
+    // A document that came with an error answer counts as a failed load,
+    // although the engine showed the answer's body.
+    emit pageLoadFinished(ok && !m_page->mainFrameFailed());
 }
 
 void XWebView::setStatusBarText(const QString& string)
