@@ -1,6 +1,0 @@
-#include "mylineedit.h"
-
-myLineEdit::myLineEdit(QWidget* parent)
-    : QLineEdit(parent)
-{
-}
