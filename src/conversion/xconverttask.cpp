@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 #include <limits>
@@ -116,6 +117,21 @@ QString XConvertTask::presetExtension() const
     return QString::fromStdWString(preset.GetExtName());
 }
 
+QString XConvertTask::sourcePathOf(const QString& address)
+{
+    static const QString prefix = QStringLiteral("file:///");
+    QString path = QString(address).remove(prefix);
+    // "file:///home/a.flv" (a file address) names /home/a.flv just as
+    // "file:////home/a.flv" (the prefix before a path) does.
+    if (address.startsWith(prefix) && !path.startsWith(QLatin1Char('/')))
+        path.prepend(QLatin1Char('/'));
+    if (!address.startsWith(prefix) || QFileInfo::exists(path))
+        return path;
+    // A file address may carry percent-encoded characters.
+    const QString decoded = QUrl(address).toLocalFile();
+    return !decoded.isEmpty() && QFileInfo::exists(decoded) ? decoded : path;
+}
+
 int XConvertTask::start()
 {
     if (status() == PAUSED) {
@@ -132,7 +148,7 @@ int XConvertTask::start()
     if (status() != CONVERTING)
         return 0;
 
-    const QString sourcePath = QString(url()).remove(QStringLiteral("file:///"));
+    const QString sourcePath = sourcePathOf(url());
     m_inputPath = sourcePath;
     const QString ext = presetExtension();
     m_tempOutputPath = savePath() + QLatin1Char('/') + FileNameFitter::fit(id(), QLatin1Char('.') + ext);

@@ -56,6 +56,10 @@ public:
     // extension in the output folder, with "-n" added until it is free.
     QString uniqueOutputPath();
 
+    // The local path a task address names: a plain path, "file:///" before
+    // a path, or a file address.
+    static QString sourcePathOf(const QString& address);
+
     // The progress to show after the converter reached positionUs of a
     // source durationUs long: whole percent, never lower than current.
     // Beyond the end the value may exceed 100.

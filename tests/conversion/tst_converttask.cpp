@@ -49,6 +49,8 @@ private slots:
 
     void nextProgress_data();
     void nextProgress();
+    void sourcePathOf_data();
+    void sourcePathOf();
     void uniqueOutputPath_data();
     void uniqueOutputPath();
 
@@ -189,6 +191,34 @@ void TestConvertTask::nextProgress()
     QFETCH(qint64, duration);
     QFETCH(int, expected);
     QCOMPARE(XConvertTask::nextProgress(current, position, duration), expected);
+}
+
+void TestConvertTask::sourcePathOf_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("sameFile");
+    QTest::newRow("plain path") << "a b.flv" << "%1" << true;
+    QTest::newRow("prefix before path") << "a b.flv" << "file:///%1" << true;
+    QTest::newRow("file address") << "a b.flv" << "address" << true;
+    QTest::newRow("percent in name, prefix") << "50%41.flv" << "file:///%1" << true;
+    QTest::newRow("percent in name, address") << "50%41.flv" << "address" << true;
+    QTest::newRow("missing file, address") << "none.flv" << "address" << false;
+}
+
+void TestConvertTask::sourcePathOf()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, form);
+    QFETCH(bool, sameFile);
+    const QString path = m_out->filePath(name);
+    if (sameFile) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString address = form == QLatin1String("address") ? QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
+                                                             : form.arg(path);
+    QCOMPARE(XConvertTask::sourcePathOf(address), path);
 }
 
 void TestConvertTask::uniqueOutputPath_data()
