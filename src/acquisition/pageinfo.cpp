@@ -9,11 +9,20 @@
 namespace {
 const QLatin1String ImageSrcLink("<link rel=\"image_src\"");
 
+// The second step of a two-step extraction: the text between `begin` and
+// `end` in a fragment cut out of the page. Unlike a search of the whole page,
+// `begin` may stand at the very start of the fragment, where it usually is
+// ("<div id=\"content-title\"><h1>...").
+QString fragmentBetween(const QString& fragment, const QString& begin, const QString& end)
+{
+    return textBetween(QLatin1Char(' ') + fragment, begin, end);
+}
+
 // The address of the page's <link rel="image_src" href="..."> element.
 QString imageSrcHref(const QString& html)
 {
-    return textBetween(textBetween(html, ImageSrcLink, QStringLiteral(">")),
-                       QStringLiteral("href=\""), QStringLiteral("\""));
+    return fragmentBetween(textBetween(html, ImageSrcLink, QStringLiteral(">")),
+                           QStringLiteral("href=\""), QStringLiteral("\""));
 }
 
 void parseYoutube(PageInfo& info, const QString& html)
@@ -63,7 +72,7 @@ void parseStickam(PageInfo& info, const QString& html)
     if (!title.isEmpty())
         info.title = title;
     info.duration = textBetween(html, QStringLiteral("&duration="), QStringLiteral("&"));
-    info.thumbnailUrl = textBetween(
+    info.thumbnailUrl = fragmentBetween(
         textBetween(html, QStringLiteral("<div class=\"cssScrollbarThumbs\">"), QStringLiteral("</div>")),
         QStringLiteral("img src=\""), QStringLiteral("\""));
 }
@@ -76,10 +85,10 @@ void parseMetacafe(PageInfo& info, const QString& html)
 
 void parseBreak(PageInfo& info, const QString& html)
 {
-    info.title = textBetween(textBetween(html, QStringLiteral("<div id=\"content-title\">"), QStringLiteral("</div>")),
-                             QStringLiteral("<h1>"), QStringLiteral("</h1>"));
-    info.thumbnailUrl = textBetween(textBetween(html, QStringLiteral("\"embed_video_thumb_url\""), QStringLiteral(">")),
-                                    QStringLiteral("content=\""), QStringLiteral("\""));
+    info.title = fragmentBetween(textBetween(html, QStringLiteral("<div id=\"content-title\">"), QStringLiteral("</div>")),
+                                 QStringLiteral("<h1>"), QStringLiteral("</h1>"));
+    info.thumbnailUrl = fragmentBetween(textBetween(html, QStringLiteral("\"embed_video_thumb_url\""), QStringLiteral(">")),
+                                        QStringLiteral("content=\""), QStringLiteral("\""));
 }
 
 void parseAol(PageInfo& info, const QString& html)
