@@ -72,6 +72,8 @@ private slots:
     void refusals();
     void limitsAndQueues_data();
     void limitsAndQueues();
+    void startAllSkipsFinishedAndHidden();
+    void pausedConversionIsNotCounted();
     void speedShares_data();
     void speedShares();
     void endSignals_data();
@@ -97,6 +99,7 @@ private:
     DemoWebServer m_server;
     QPointer<XWebView> m_view;
     QList<DemoWebVideo> m_videos;
+    QTemporaryDir m_mediaDir;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TaskRegistry> m_registry;
     std::unique_ptr<XTaskModel> m_model;
@@ -217,6 +220,7 @@ void TestXTaskContrl::limitsAndQueues_data()
     QTest::newRow("drained below the lowered limit") << 3 << 4 << "CCCW" << "limit 1,stop 0,stop 1,stop 2"
                                                      << "SSSC" << 1;
     QTest::newRow("a waiting one is deleted") << 1 << 3 << "CWW" << "delete 1,stop 0" << "S-C" << 1;
+    QTest::newRow("a running one is deleted") << 1 << 3 << "CWW" << "delete 0" << "-CW" << 1;
     QTest::newRow("stop all") << 2 << 5 << "CCWWW" << "stop all" << "SSSSS" << 0;
 }
 
@@ -278,6 +282,64 @@ void TestXTaskContrl::limitsAndQueues()
     // Only the end of all work is reported, and a user's stop as such.
     QCOMPARE(finished.count(), 0);
     QCOMPARE(terminated.count(), running == 0 ? 1 : 0);
+}
+
+void TestXTaskContrl::startAllSkipsFinishedAndHidden()
+{
+    holdCaptures();
+    XPref_Task::instance()->setMaxDownloadNum(1);
+    XTask* stopped = download(0);
+    XTask* finished = download(1);
+    finished->setResult(1);
+    XTask* hidden = download(2); // the idle half of a pair
+    hidden->setVisible(false);
+    XTask* failed = download(3);
+    failed->setResult(-998);
+
+    m_contrl->startAllTasks();
+    QCOMPARE(statuses({stopped, finished, hidden, failed}), QStringLiteral("CSSW"));
+    QCOMPARE(finished->result(), 1);
+    QCOMPARE(failed->result(), 0);
+    QCOMPARE(m_contrl->downloadQueue(), QList<XTask*>{failed});
+    // A second start-all changes nothing.
+    m_contrl->startAllTasks();
+    QCOMPARE(statuses({stopped, finished, hidden, failed}), QStringLiteral("CSSW"));
+    QCOMPARE(m_contrl->downloadingNum(), 1);
+}
+
+// A paused conversion gives up its place; resuming takes it again.
+void TestXTaskContrl::pausedConversionIsNotCounted()
+{
+    XTask* conversion = longConversion();
+    QVERIFY(conversion);
+    QSignalSpy terminated(m_contrl.get(), &XTaskContrl::tasksTerminated);
+    QCOMPARE(m_contrl->startTask(conversion, false), 0);
+    QCOMPARE(m_contrl->convertingNum(), 1);
+    m_contrl->pauseAllTasks();
+    QCOMPARE(conversion->status(), XTask::PAUSED);
+    QCOMPARE(m_contrl->convertingNum(), 0);
+    QCOMPARE(m_contrl->statistics().pausedNum, 1);
+
+    // Another conversion may run meanwhile.
+    XTask* other = m_model->createTask(conversion->url(), 1);
+    other->setProfileId(QStringLiteral("mp4"));
+    other->setSavePath(m_dir->filePath(QStringLiteral("other")));
+    QCOMPARE(m_contrl->startTask(other, false), 0);
+    QCOMPARE(other->status(), XTask::CONVERTING);
+    m_contrl->stopTask(other);
+    QCOMPARE(terminated.count(), 1); // nothing runs: the paused one is not counted
+    m_model->removeTask(other);
+
+    m_contrl->startAllTasks(); // resumes the paused one
+    QCOMPARE(conversion->status(), XTask::CONVERTING);
+    QCOMPARE(m_contrl->convertingNum(), 1);
+    QCOMPARE(m_contrl->pauseTask(conversion), -1);
+    QCOMPARE(conversion->status(), XTask::PAUSED);
+    QCOMPARE(terminated.count(), 1);
+    m_contrl->stopTask(conversion);
+    QCOMPARE(m_contrl->convertingNum(), 0);
+    QCOMPARE(conversion->result(), 0);
+    QCOMPARE(terminated.count(), 2);
 }
 
 void TestXTaskContrl::speedShares_data()
@@ -401,15 +463,18 @@ void TestXTaskContrl::downloadHandsOverToConversion_data()
     QTest::newRow("the conversion waits, and the pair runs again") << true;
 }
 
-// A conversion that runs for minutes, to hold the conversion limit.
+// A conversion that runs for minutes, to hold the conversion limit. Its
+// source is made once per run.
 XTask* TestXTaskContrl::longConversion()
 {
-    const QString source = m_dir->filePath(QStringLiteral("long.avi"));
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=25",
-                                            "-t", "300", "-c:v", "mpeg4", "-q:v", "10", source});
-    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
-        return nullptr;
+    const QString source = m_mediaDir.filePath(QStringLiteral("long.avi"));
+    if (!QFile::exists(source)) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=25",
+                                                "-t", "300", "-c:v", "mpeg4", "-q:v", "10", source});
+        if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
+            return nullptr;
+    }
     XTask* task = m_model->createTask(source, 1);
     task->setTitle(QStringLiteral("long"));
     task->setProfileId(QStringLiteral("mp4"));
@@ -511,6 +576,7 @@ void TestXTaskContrl::pairRestartRoads_data()
     QTest::newRow("from the conversion") << "conversion";
     QTest::newRow("from the download") << "download";
     QTest::newRow("partner missing") << "orphan";
+    QTest::newRow("from the conversion, to the end") << "through";
 }
 
 // A finished pair as the hand-over leaves it; the conversion was renamed and
@@ -520,7 +586,9 @@ void TestXTaskContrl::pairRestartRoads()
 {
     QFETCH(QString, from);
 
-    holdCaptures();
+    const bool through = from == QLatin1String("through");
+    if (!through)
+        holdCaptures();
     XTask* task = download(5);
     const QString downloaded = m_dir->filePath(QStringLiteral("temp/clip.flv"));
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("temp"))));
@@ -546,7 +614,7 @@ void TestXTaskContrl::pairRestartRoads()
         QCOMPARE(m_contrl->downloadingNum() + m_contrl->convertingNum(), 0);
         return;
     }
-    XTask* restarted = from == QLatin1String("conversion") ? conversion : task;
+    XTask* restarted = from == QLatin1String("download") ? task : conversion;
     QCOMPARE(m_contrl->startTask(restarted, true), 0);
     QCOMPARE(task->status(), XTask::CAPTURING);
     QCOMPARE(task->result(), 0);
@@ -559,6 +627,28 @@ void TestXTaskContrl::pairRestartRoads()
     QVERIFY(!QFile::exists(downloaded)); // the earlier download is gone
     QCOMPARE(m_contrl->downloadingNum(), 1);
     QCOMPARE(m_contrl->convertingNum(), 0);
+    if (!through)
+        return;
+
+    // The download comes back under the new title, so the old conversion,
+    // which would read the old file, is replaced by one for the new file.
+    const QString oldId = conversion->id();
+    QTRY_VERIFY_WITH_TIMEOUT(task->status() == XTask::STOPPED, DownloadTimeoutMs);
+    QCOMPARE(task->result(), 1);
+    QVERIFY(!m_model->findTaskById(oldId));
+    XTask* replacement = m_model->findTaskById(task->associateId());
+    QVERIFY(replacement);
+    QCOMPARE(replacement->associateId(), task->id());
+    QCOMPARE(replacement->url(), task->fileName());
+    QVERIFY(replacement->visible());
+    QVERIFY(!task->visible());
+    QVERIFY(!task->removed());
+    QCOMPARE(m_model->rowCount(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(replacement->status() == XTask::STOPPED, ConvertTimeoutMs);
+    QCOMPARE(replacement->result(), 1);
+    QVERIFY(QFile::exists(replacement->fileName()));
+    QVERIFY(replacement->fileName().startsWith(m_dir->filePath(QStringLiteral("elsewhere/"))));
+    QVERIFY(replacement->fileName().endsWith(QStringLiteral(".avi")));
 }
 
 void TestXTaskContrl::statistics()
