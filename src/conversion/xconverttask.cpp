@@ -201,7 +201,9 @@ int XConvertTask::start()
 
 int XConvertTask::pause()
 {
-    if (!m_job || status() == STOPPED)
+    // Only a run pauses: a waiting task keeps the job of its last run, which
+    // has ended and must not be taken for a paused one.
+    if (!m_job || (status() != CONVERTING && status() != PAUSED))
         return -1;
     if (m_job->state() != xcVideoConvertTask::STATE_PAUSED) {
         setStatus(PAUSED);
@@ -219,7 +221,8 @@ int XConvertTask::stop()
         return 0;
     // A run that has ended on its own before the poll saw it keeps its
     // outcome: its output is complete (or it failed), not interrupted.
-    if (m_job && m_job->state() >= xcVideoConvertTask::STATE_FINISHED) {
+    const bool running = status() == CONVERTING || status() == PAUSED;
+    if (running && m_job && m_job->state() >= xcVideoConvertTask::STATE_FINISHED) {
         convertProgress();
         return 0;
     }

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -61,7 +62,9 @@ private slots:
     void picturesTakeTitle();
     void refusesStartWhileRunning();
     void pauseAndResumeFinishes();
+    void waitingTaskWithEndedRunDoesNotPause();
     void stopLeavesNoOutput();
+    void stopAfterUnnoticedEndKeepsOutcome();
     void destroyingRunningTaskCleansUp();
     void failureLeavesNoOutputAndKeepsSource_data();
     void failureLeavesNoOutputAndKeepsSource();
@@ -435,6 +438,27 @@ void TestConvertTask::pauseAndResumeFinishes()
              qPrintable(task->fileName()));
 }
 
+void TestConvertTask::waitingTaskWithEndedRunDoesNotPause()
+{
+    auto task = newTask(m_clip, QStringLiteral("queued"));
+    QCOMPARE(task->start(), 0);
+    QVERIFY(waitForEnd(task.get()));
+    QCOMPARE(task->result(), 1);
+    const QString output = task->fileName();
+    const QByteArray before = digest(output);
+
+    // Queued again (as the scheduler does when the limit is reached).
+    task->setResult(0);
+    task->setStatus(XTask::WAITING);
+    QCOMPARE(task->pause(), -1);
+    QCOMPARE(task->status(), XTask::WAITING);
+    QCOMPARE(task->stop(), 0);
+    QCOMPARE(task->status(), XTask::STOPPED);
+    QCOMPARE(task->result(), 0);
+    QCOMPARE(task->fileName(), output);
+    QCOMPARE(digest(output), before);
+}
+
 void TestConvertTask::stopLeavesNoOutput()
 {
     auto task = newTask(m_long, QStringLiteral("stopped"));
@@ -456,6 +480,23 @@ void TestConvertTask::stopLeavesNoOutput()
     QCOMPARE(task->stop(), 0);
     QCOMPARE(task->result(), 0);
     QCOMPARE(entries(m_out->path()), QStringList());
+}
+
+void TestConvertTask::stopAfterUnnoticedEndKeepsOutcome()
+{
+    auto task = newTask(m_clip, QStringLiteral("ended"));
+    QCOMPARE(task->start(), 0);
+    // No events: the poll cannot see the end before stop() does.
+    QElapsedTimer clock;
+    clock.start();
+    while (task->job()->state() < xcVideoConvertTask::STATE_STOPPED && clock.elapsed() < kRunTimeoutMs)
+        QThread::msleep(20);
+    QCOMPARE(task->job()->state(), int(xcVideoConvertTask::STATE_FINISHED));
+    QCOMPARE(task->stop(), 0);
+    QCOMPARE(task->status(), XTask::STOPPED);
+    QCOMPARE(task->result(), 1);
+    QCOMPARE(task->fileName(), m_out->filePath("ended.mp4"));
+    QCOMPARE(entries(m_out->path()), QStringList{"ended.mp4"});
 }
 
 void TestConvertTask::destroyingRunningTaskCleansUp()
