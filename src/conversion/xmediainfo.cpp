@@ -22,6 +22,7 @@
 namespace {
 
 const int kServiceDelayMs = 500;
+const QSize kInitialSize(455, 502);
 const char kSixBlanks[] = "      ";
 
 QString probeValue(const MediaProbe& probe, const char* key)
@@ -69,6 +70,11 @@ XMediaInfo::XMediaInfo(QWidget* parent, Qt::WindowFlags flags)
     connect(m_serviceTimer, &QTimer::timeout, this, &XMediaInfo::startService);
 }
 
+QSize XMediaInfo::sizeHint() const
+{
+    return WfDialog::sizeHint().expandedTo(kInitialSize);
+}
+
 QLineEdit* XMediaInfo::addRow(QGridLayout* grid, int row, const char* labelName, const char* editName)
 {
     auto* label = new QLabel(grid->parentWidget());
@@ -86,7 +92,7 @@ void XMediaInfo::setupUi()
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("XMediaInfo"));
     setWindowModality(Qt::WindowModal);
-    resize(455, 502);
+    resize(kInitialSize);
     auto* mainLayout = new QVBoxLayout(this);
     mainLayout->setObjectName(QStringLiteral("verticalLayout"));
 

@@ -25,6 +25,9 @@ public:
     explicit XMediaInfo(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
     using WfDialog::exec;
+    // At least the dialog's initial size, which the framework's placement
+    // would otherwise shrink to the bare layout.
+    QSize sizeHint() const override;
 
     // Probes `path` and fills the fields. False when the file holds neither
     // audio nor video (or cannot be read); the fields are then left empty.

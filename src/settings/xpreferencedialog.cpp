@@ -255,6 +255,9 @@ QWidget* XPreferenceDialog::setupTaskTab()
     download->addWidget(cmbCacheSize, 2, 1);
     download->addWidget(label_8, 2, 2);
     download->setColumnStretch(3, 1);
+    for (QWidget* field : {static_cast<QWidget*>(spGlobalSpeed), static_cast<QWidget*>(spMaxDownloadNum),
+                           static_cast<QWidget*>(cmbCacheSize)})
+        field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout->addWidget(groupBox_5);
     chkGlobalSpeed->setChecked(true);
     connect(chkGlobalSpeed, &QCheckBox::toggled, spGlobalSpeed, &QWidget::setEnabled);
@@ -271,6 +274,8 @@ QWidget* XPreferenceDialog::setupTaskTab()
     convert->addWidget(label_9, 1, 0);
     convert->addWidget(spMaxConvertNum, 1, 1);
     convert->setColumnStretch(2, 1);
+    cmbTaskPriorLevel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    spMaxConvertNum->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout->addWidget(groupBox_Convert);
 
     layout->addStretch(1);
@@ -310,6 +315,7 @@ QWidget* XPreferenceDialog::setupProxyTab()
     leProxyAddress->setMaxLength(kProxyHostMaxLength);
     label_14 = make<QLabel>(frCustomProxySet, "label_14");
     leProxyPort = make<QLineEdit>(frCustomProxySet, "leProxyPort");
+    leProxyPort->setText(QStringLiteral("80"));
     label_15 = make<QLabel>(frCustomProxySet, "label_15");
     leProxyUser = make<QLineEdit>(frCustomProxySet, "leProxyUser");
     leProxyUser->setMaxLength(kProxyUserMaxLength);

@@ -130,6 +130,9 @@ void XDropZone::showImages()
 
 void XDropZone::showImagesFor(int downloadingNum)
 {
+    // The pictures come with the style sheet's polish; a zone not shown yet
+    // has not had it.
+    ensurePolished();
     QString styleSheet;
     if (downloadingNum < 1) {
         styleSheet = imageStyleSheet(m_images[kDefaultImage]);
