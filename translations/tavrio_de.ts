@@ -915,4 +915,206 @@ Optionen:
         <translation>Ungültiger Ordner. Bitte wählen Sie einen anderen.</translation>
     </message>
 </context>
+<context>
+    <name>XCreateTaskDialog</name>
+    <message>
+        <source>New Download</source>
+        <translation>Neuer Download</translation>
+    </message>
+    <message>
+        <source>Load Source File:</source>
+        <translation>Quelle laden:</translation>
+    </message>
+    <message>
+        <source>URL:</source>
+        <translation>URL:</translation>
+    </message>
+    <message>
+        <source>Save As:</source>
+        <translation>Speichern unter:</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Durchsuchen...</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Free Disk Space:</source>
+        <translation>Freier Speicherplatz:</translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>Start:</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Manually</source>
+        <translation>Manuell</translation>
+    </message>
+    <message>
+        <source>Note: User account will be logged off from the website during downloading. If you want to create multiple download tasks, it is recommended to set each task to start manually and start all tasks once all of them have been created.</source>
+        <translation>Hinweis: Während des Downloads wird das Benutzerkonto von der Website abgemeldet. Wenn Sie mehrere Download-Aufgaben anlegen möchten, lassen Sie am besten jede Aufgabe manuell starten und starten Sie alle Aufgaben, sobald alle angelegt sind.</translation>
+    </message>
+    <message>
+        <source>Available Disk Space: %1</source>
+        <translation>Verfügbarer Speicherplatz: %1</translation>
+    </message>
+    <message>
+        <source>Please choose the destination:</source>
+        <translation>Bitte wählen Sie das Ziel:</translation>
+    </message>
+    <message>
+        <source>Invalid folder. Please select another.</source>
+        <translation>Ungültiger Ordner. Bitte wählen Sie einen anderen.</translation>
+    </message>
+    <message>
+        <source>Invalid download link. Cannot create downloading task.</source>
+        <translation>Ungültiger Download-Link. Die Download-Aufgabe kann nicht angelegt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>XDownConvertWidget</name>
+    <message>
+        <source>Newly added %1 converting task(s).</source>
+        <translation>%1 Umwandlungsaufgabe(n) neu hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>Newly added %1 downloading task(s).</source>
+        <translation>%1 Download-Aufgabe(n) neu hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>This downloading task already exists. Do you want to download it again?</source>
+        <translation>Diese Download-Aufgabe gibt es bereits. Möchten Sie das Video noch einmal herunterladen?</translation>
+    </message>
+    <message>
+        <source>The task has been completed. Do you want to restart it?</source>
+        <translation>Die Aufgabe ist abgeschlossen. Möchten Sie sie neu starten?</translation>
+    </message>
+    <message>
+        <source>Some tasks have been completed. Do you want to start again?</source>
+        <translation>Einige Aufgaben sind abgeschlossen. Möchten Sie sie erneut starten?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to stop the selected task(s)?</source>
+        <translation>Möchten Sie die ausgewählte(n) Aufgabe(n) wirklich stoppen?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to stop all tasks?</source>
+        <translation>Möchten Sie wirklich alle Aufgaben stoppen?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the selected task(s)?</source>
+        <translation>Möchten Sie die ausgewählte(n) Aufgabe(n) wirklich entfernen?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to clear all the completed tasks?</source>
+        <translation>Möchten Sie wirklich alle fertigen Aufgaben entfernen?</translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Die Datei existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The website login information must be set in order to process the downloading tasks.</source>
+        <translation>Für die Download-Aufgaben müssen die Anmeldedaten der Website eingerichtet sein.</translation>
+    </message>
+    <message>
+        <source>Login failed. Please reset the login information.</source>
+        <translation>Die Anmeldung ist fehlgeschlagen. Bitte geben Sie die Anmeldedaten neu ein.</translation>
+    </message>
+    <message>
+        <source>Do you want to set it now?</source>
+        <translation>Möchten Sie sie jetzt einrichten?</translation>
+    </message>
+</context>
+<context>
+    <name>XRenameDialog</name>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>New Name:</source>
+        <translation>Neuer Name:</translation>
+    </message>
+</context>
+<context>
+    <name>XStatusEditor</name>
+    <message>
+        <source>Finished</source>
+        <translation>Fertig</translation>
+    </message>
+</context>
+<context>
+    <name>XTaskList</name>
+    <message>
+        <source>Browser</source>
+        <translation>Browser</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Wird heruntergeladen</translation>
+    </message>
+    <message>
+        <source>Downloaded</source>
+        <translation>Heruntergeladen</translation>
+    </message>
+    <message>
+        <source>Converting</source>
+        <translation>Wird umgewandelt</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>Umgewandelt</translation>
+    </message>
+</context>
+<context>
+    <name>XThumbnailEditor</name>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>URL:</source>
+        <translation>URL:</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>Pfad:</translation>
+    </message>
+    <message>
+        <source>Profile:</source>
+        <translation>Profil:</translation>
+    </message>
+    <message>
+        <source>File Size:</source>
+        <translation>Dateigröße:</translation>
+    </message>
+    <message>
+        <source>Status:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Die Datei existiert nicht.</translation>
+    </message>
+</context>
 </TS>

@@ -53,15 +53,16 @@ struct Category
 {
     const char* text;
     int filter;
+    const char* icon;
 };
 
 const Category kCategories[] = {
-    { QT_TRANSLATE_NOOP("XTaskList", "Browser"), 0 },
-    { QT_TRANSLATE_NOOP("XTaskList", "All"), XFilterProxyModel::All },
-    { QT_TRANSLATE_NOOP("XTaskList", "Downloading"), XFilterProxyModel::Downloading },
-    { QT_TRANSLATE_NOOP("XTaskList", "Downloaded"), XFilterProxyModel::Downloaded },
-    { QT_TRANSLATE_NOOP("XTaskList", "Converting"), XFilterProxyModel::Converting },
-    { QT_TRANSLATE_NOOP("XTaskList", "Finished"), XFilterProxyModel::Converted },
+    { QT_TRANSLATE_NOOP("XTaskList", "Browser"), 0, "cat_browser.png" },
+    { QT_TRANSLATE_NOOP("XTaskList", "All"), XFilterProxyModel::All, "cat_all.png" },
+    { QT_TRANSLATE_NOOP("XTaskList", "Downloading"), XFilterProxyModel::Downloading, "cat_downloading.png" },
+    { QT_TRANSLATE_NOOP("XTaskList", "Downloaded"), XFilterProxyModel::Downloaded, "cat_downloaded.png" },
+    { QT_TRANSLATE_NOOP("XTaskList", "Converting"), XFilterProxyModel::Converting, "cat_converting.png" },
+    { QT_TRANSLATE_NOOP("XTaskList", "Finished"), XFilterProxyModel::Converted, "cat_finished.png" },
 };
 
 int categoryCount()
@@ -129,6 +130,7 @@ void XDownConvertWidget::initCategoryList()
     list->setObjectName(QStringLiteral("taskTypeList"));
     for (int row = 0; row < categoryCount(); ++row)
         list->addItem(QString());
+    loadCategoryIcons();
     connect(list, &QListWidget::currentRowChanged, this, &XDownConvertWidget::setFilterType);
     list->setCurrentRow(0);
 }
@@ -413,8 +415,16 @@ void XDownConvertWidget::on_taskDataChanged(QModelIndex topLeft, QModelIndex)
     openAllEditors();
 }
 
+void XDownConvertWidget::loadCategoryIcons()
+{
+    QListWidget* list = form->listWidget;
+    for (int row = 0; row < list->count(); ++row)
+        list->item(row)->setIcon(WfSkin::icon(QLatin1String(kCategories[row].icon)));
+}
+
 void XDownConvertWidget::on_skinChanged(WfSkin*)
 {
+    loadCategoryIcons();
     if (isListView())
         return;
     form->tableView->reset();

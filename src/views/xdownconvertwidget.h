@@ -130,6 +130,7 @@ protected:
 
 private:
     void initCategoryList();
+    void loadCategoryIcons();
     void initTaskTable();
     void initContextMenu();
     void initLoginView();

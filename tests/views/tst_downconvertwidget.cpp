@@ -1,0 +1,966 @@
+// The task list widget in a framework frame with the main window's actions,
+// over the program's registry and scheduler, with the demo web as the only
+// peer. Questions are answered by the message-box answerer, opened files and
+// addresses are recorded by the desktop stand-in, power actions are dry runs.
+
+#include "sitecatalogue.h"
+#include "taskregistry.h"
+#include "uistate.h"
+#include "viewsfixture.h"
+#include "xdownconvertwidget.h"
+#include "xfilterproxymodel.h"
+#include "xpref_general.h"
+#include "xpref_videowebsite.h"
+#include "xstatusdelegate.h"
+#include "xstatuseditor.h"
+#include "xtask.h"
+#include "xtaskcontrl.h"
+#include "xtaskmodel.h"
+#include "xthumbnaileditor.h"
+#include "xthumbnaileditordelegate.h"
+#include "xdownloadtask.h"
+#include "xurlcapture.h"
+
+#include "wfmessageboxanswerer.h"
+#include "wfpopwidget.h"
+#include "wfpowerstate.h"
+#include "wfpref.h"
+#include "wfwidgetframe.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTableView>
+#include <QTranslator>
+#include <QVBoxLayout>
+#include <QWebView>
+#include <QtTest>
+
+namespace {
+
+const QString kSixSpaces = QStringLiteral("      ");
+const char* const kFrameActions[] = { "actionNewDownload", "actionNewConvert", "actionDelete", "actionRename",
+                                      "actionStartAll", "actionPauseAll", "actionStopAll", "actionClearFinished",
+                                      "actionPlayVideo", "actionProperty", "actionSetting" };
+
+QStringList questionTexts(const WfMessageBoxAnswerer& answerer)
+{
+    QStringList texts;
+    for (const WfMessageBoxAnswerer::Record& record : answerer.records())
+        texts << record.text;
+    return texts;
+}
+
+} // namespace
+
+class TestDownConvertWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void startsOnTheBrowserPane();
+    void countsCategoriesOverAllVisibleTasks();
+    void contextMenuTakesTheFrameActions();
+    void switchesViewModes();
+    void wholeRowChangesRefilterAndResort();
+    void createsDownloadsAndOffersDuplicates_data();
+    void createsDownloadsAndOffersDuplicates();
+    void emptyInputCreatesNothing();
+    void showsItsOwnNoticeWithoutANotifier();
+    void declinedPowerCheckOpensTheSettings();
+    void createsConversionTasks();
+    void downloadsEndToEndInBothViews();
+    void startAsksAboutFinishedTasks_data();
+    void startAsksAboutFinishedTasks();
+    void stopAsksFirst();
+    void deletingARunningTaskStopsItFirst();
+    void deleteKeyNeedsASelection();
+    void removeFinishedClearsOnlyFinishedTasks();
+    void answersAboutTheSelection();
+    void appliesOutputSettingsToTheSelection();
+    void playsTheOutputFile();
+    void titleClickOpensThePageAddress();
+    void renamesTheSelectedTask();
+    void finishedWorkRunsThePowerAction_data();
+    void finishedWorkRunsThePowerAction();
+    void loginFailureOffersTheSettings();
+    void retranslatesOnLanguageChange();
+
+private:
+    XTask* addTask(int type, const QString& url, int result = 0);
+    void selectTasks(const QList<XTask*>& tasks);
+    int rowOf(XTask* task) const { return m_widget->proxyModel()->rowOfTask(task); }
+    QStringList categoryTexts() const;
+    XStatusDelegate* statusDelegate() const;
+    XThumbnailEditorDelegate* thumbnailDelegate() const;
+    void settle();
+
+    ViewsEnvironment m_env;
+    WfWidgetFrame* m_frame = nullptr;
+    XDownConvertWidget* m_widget = nullptr;
+    XTaskModel* m_model = nullptr;
+    QAction* m_setting = nullptr;
+    int m_settingTriggered = 0;
+    QVector<QPair<int, bool>> m_notified;
+    int m_counter = 0;
+};
+
+void TestDownConvertWidget::initTestCase()
+{
+    QVERIFY2(m_env.start(), qPrintable(m_env.error()));
+    WfPowerState::setDryRun(true);
+    XPref_General::instance()->setShowTipWindow(true);
+
+    // The main window's frame with the actions the widget looks up by name.
+    m_frame = new WfWidgetFrame;
+    auto* content = new QWidget;
+    m_frame->setContentWidget(content);
+    for (const char* name : kFrameActions) {
+        auto* action = new QAction(QString::fromLatin1(name), content);
+        action->setObjectName(QString::fromLatin1(name));
+    }
+    m_setting = content->findChild<QAction*>(QStringLiteral("actionSetting"));
+    connect(m_setting, &QAction::triggered, this, [this] { ++m_settingTriggered; });
+
+    m_widget = new XDownConvertWidget(content);
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(m_widget);
+    m_frame->resize(900, 600);
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+    m_model = m_widget->taskModel();
+    m_widget->setNewTasksNotifier([this](int count, bool convert) { m_notified.append({ count, convert }); });
+}
+
+void TestDownConvertWidget::init()
+{
+    m_notified.clear();
+    m_settingTriggered = 0;
+    ViewsEnvironment::setAutoStart(false);
+    m_widget->setCurrentCategory(1);
+    m_widget->taskTable()->clearSelection();
+}
+
+void TestDownConvertWidget::cleanup()
+{
+    ViewsEnvironment::clearTasks(m_model);
+    m_env.server().clearFaults();
+    WfPref::instance()->setValue(QStringLiteral("Wf_Power_PreventSleep"), true);
+}
+
+void TestDownConvertWidget::cleanupTestCase()
+{
+    delete m_frame;
+}
+
+XTask* TestDownConvertWidget::addTask(int type, const QString& url, int result)
+{
+    const QString address = !url.isEmpty()
+                                ? url
+                                : (type == 0 ? QStringLiteral("http://www.youtube.com/watch?v=tw%1").arg(++m_counter)
+                                             : QStringLiteral("file:///videos/tw%1.flv").arg(++m_counter));
+    XTask* task = m_model->createTask(address, type);
+    task->setTitle(QStringLiteral("task %1").arg(++m_counter));
+    task->setResult(result);
+    // A new result shows in the categories with the next whole-row refresh,
+    // as when the task's status changes.
+    m_model->taskDataChanged(task, XTask::STATUS_CHANGED);
+    return task;
+}
+
+void TestDownConvertWidget::selectTasks(const QList<XTask*>& tasks)
+{
+    QTableView* table = m_widget->taskTable();
+    table->clearSelection();
+    for (XTask* task : tasks) {
+        const QModelIndex index = m_widget->proxyModel()->index(rowOf(task), 0);
+        table->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+QStringList TestDownConvertWidget::categoryTexts() const
+{
+    QStringList texts;
+    QListWidget* list = m_widget->taskTypeList();
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+XStatusDelegate* TestDownConvertWidget::statusDelegate() const
+{
+    return qobject_cast<XStatusDelegate*>(m_widget->taskTable()->itemDelegateForColumn(XTaskModel::StatusColumn));
+}
+
+XThumbnailEditorDelegate* TestDownConvertWidget::thumbnailDelegate() const
+{
+    return qobject_cast<XThumbnailEditorDelegate*>(
+        m_widget->taskTable()->itemDelegateForColumn(XTaskModel::ThumbnailViewColumn));
+}
+
+void TestDownConvertWidget::settle()
+{
+    // Closed editors go at the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// ---------------------------------------------------------------------------
+
+void TestDownConvertWidget::startsOnTheBrowserPane()
+{
+    // A second widget takes over the scheduler and the capture view; the
+    // frame's widget gets them back afterwards.
+    auto restore = qScopeGuard([this] {
+        XTaskContrl::instance()->setModel(m_model);
+        XUrlCapture::instance()->setWebView(m_widget->loginView());
+    });
+    XDownConvertWidget widget;
+    QCOMPARE(widget.objectName(), QStringLiteral("XDownConvertWidget"));
+    QCOMPARE(widget.taskTypeList()->objectName(), QStringLiteral("taskTypeList"));
+    QCOMPARE(widget.taskTable()->objectName(), QStringLiteral("taskTable"));
+    QCOMPARE(widget.loginView()->objectName(), QStringLiteral("webView"));
+    QCOMPARE(widget.taskTypeList()->width(), 130);
+    QCOMPARE(widget.currentCategory(), 0);
+    QVERIFY(widget.taskTable()->isHidden());
+    QVERIFY(!widget.webWrapView()->isHidden());
+    QVERIFY(widget.taskTable()->verticalHeader()->isHidden());
+    QVERIFY(widget.taskTable()->isSortingEnabled());
+    QCOMPARE(widget.taskTable()->horizontalHeader()->sortIndicatorSection(), 0);
+    QCOMPARE(widget.taskTable()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    // Without a framework frame there is no context menu.
+    QCOMPARE(widget.taskTable()->contextMenuPolicy(), Qt::DefaultContextMenu);
+
+    QStringList expected = { QStringLiteral("Browser"), QStringLiteral("All(0)"), QStringLiteral("Downloading(0)"),
+                             QStringLiteral("Downloaded(0)") };
+    if (!isDownloadEdition())
+        expected << QStringLiteral("Converting(0)") << QStringLiteral("Finished(0)");
+    QStringList texts;
+    for (int row = 0; row < widget.taskTypeList()->count(); ++row)
+        texts << widget.taskTypeList()->item(row)->text();
+    QCOMPARE(texts, expected);
+
+}
+
+void TestDownConvertWidget::countsCategoriesOverAllVisibleTasks()
+{
+    QSignalSpy changed(m_widget, &XDownConvertWidget::taskDataChanged);
+    addTask(0, QString());
+    addTask(0, QString(), 1);
+    XTask* hidden = addTask(0, QString(), 1);
+    hidden->setVisible(false);
+    if (!isDownloadEdition()) {
+        addTask(1, QString(), -994);
+        addTask(1, QString(), 3);
+    }
+    QVERIFY(!changed.isEmpty());
+
+    const QStringList all = isDownloadEdition()
+                                ? QStringList{ "Browser", "All(2)", "Downloading(1)", "Downloaded(1)" }
+                                : QStringList{ "Browser", "All(4)", "Downloading(1)", "Downloaded(1)", "Converting(1)",
+                                               "Finished(1)" };
+    QCOMPARE(categoryTexts(), all);
+
+    // The table shows the chosen category; the counts stay as they are.
+    m_widget->setCurrentCategory(3);
+    QVERIFY(!m_widget->taskTable()->isHidden());
+    QVERIFY(m_widget->webWrapView()->isHidden());
+    QCOMPARE(m_widget->proxyModel()->rowCount(), 1);
+    QCOMPARE(categoryTexts(), all);
+    m_widget->setCurrentCategory(0);
+    QVERIFY(m_widget->taskTable()->isHidden());
+    QCOMPARE(categoryTexts(), all);
+}
+
+void TestDownConvertWidget::contextMenuTakesTheFrameActions()
+{
+    QTableView* table = m_widget->taskTable();
+    QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList names;
+    for (QAction* action : table->actions())
+        names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    QStringList expected = { "actionNewDownload", "actionNewConvert", "-", "actionDelete", "actionRename", "-",
+                             "actionStartAll", "actionPauseAll", "actionStopAll", "-", "actionClearFinished", "-",
+                             "actionPlayVideo", "actionProperty" };
+    if (isDownloadEdition())
+        expected.removeAll(QStringLiteral("actionNewConvert"));
+    QCOMPARE(names, expected);
+}
+
+void TestDownConvertWidget::switchesViewModes()
+{
+    const QList<XTask*> tasks = { addTask(0, QString()), addTask(0, QString(), 1), addTask(0, QString(), -998) };
+    QTableView* table = m_widget->taskTable();
+
+    m_widget->setListView(true);
+    settle();
+    QVERIFY(m_widget->isListView());
+    QCOMPARE(taskViewType(), 1);
+    QVERIFY(table->showGrid());
+    QVERIFY(!table->horizontalHeader()->isHidden());
+    QList<int> shown;
+    for (int column = 0; column < XTaskModel::ColumnCount; ++column) {
+        if (!table->isColumnHidden(column))
+            shown << column;
+    }
+    QCOMPARE(shown, isDownloadEdition() ? QList<int>({ 0, 1, 3, 4, 8 }) : QList<int>({ 0, 1, 2, 3, 4, 8 }));
+    QCOMPARE(table->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QCOMPARE(table->rowHeight(0), 26);
+    QVERIFY(m_model->listViewMode());
+    QCOMPARE(statusDelegate()->editorCount(), tasks.size());
+    QCOMPARE(thumbnailDelegate()->editorCount(), 0);
+    for (XTask* task : tasks)
+        QVERIFY(statusDelegate()->editorOf(qint64(quintptr(task))));
+
+    m_widget->setListView(false);
+    settle();
+    QVERIFY(!m_widget->isListView());
+    QCOMPARE(taskViewType(), 0);
+    QVERIFY(!table->showGrid());
+    QVERIFY(table->horizontalHeader()->isHidden());
+    for (int column = 0; column < XTaskModel::ColumnCount; ++column)
+        QCOMPARE(table->isColumnHidden(column), column != XTaskModel::ThumbnailViewColumn);
+    QCOMPARE(table->rowHeight(2), 155);
+    QVERIFY(!m_model->listViewMode());
+    QCOMPARE(thumbnailDelegate()->editorCount(), tasks.size());
+    QCOMPARE(statusDelegate()->editorCount(), 0);
+
+    // A new task gets its editor at once.
+    XTask* added = addTask(0, QString());
+    QVERIFY(thumbnailDelegate()->editorOf(qint64(quintptr(added))));
+    QCOMPARE(table->rowHeight(rowOf(added)), 155);
+
+    // Asking for the mode in force changes nothing.
+    m_widget->setListView(false);
+    QCOMPARE(taskViewType(), 0);
+}
+
+void TestDownConvertWidget::wholeRowChangesRefilterAndResort()
+{
+    m_widget->setListView(true);
+    XTask* a = addTask(0, QString());
+    XTask* b = addTask(0, QString());
+    a->setDuration(10);
+    b->setDuration(20);
+    QTableView* table = m_widget->taskTable();
+    table->sortByColumn(XTaskModel::DurationColumn, Qt::AscendingOrder);
+    QCOMPARE(m_widget->proxyModel()->taskAt(0), a);
+
+    // A change of one column does not move rows.
+    a->setDuration(30);
+    QCOMPARE(m_widget->proxyModel()->taskAt(0), a);
+    // A whole-row change sorts again.
+    a->setStatus(XTask::WAITING);
+    QCOMPARE(m_widget->proxyModel()->taskAt(0), b);
+    a->setStatus(XTask::STOPPED);
+
+    // A download that finishes leaves "Downloading" and enters "Downloaded".
+    m_widget->setCurrentCategory(2);
+    QCOMPARE(m_widget->proxyModel()->rowCount(), 2);
+    a->setResult(1);
+    QCOMPARE(m_widget->proxyModel()->rowCount(), 2);
+    a->setStatus(XTask::WAITING);
+    a->setStatus(XTask::STOPPED);
+    QCOMPARE(m_widget->proxyModel()->rowCount(), 1);
+    QCOMPARE(m_widget->proxyModel()->taskAt(0), b);
+    QVERIFY(categoryTexts().contains(QStringLiteral("Downloaded(1)")));
+    m_widget->setCurrentCategory(3);
+    QCOMPARE(m_widget->proxyModel()->taskAt(0), a);
+    // The refreshed rows keep their editors.
+    QVERIFY(statusDelegate()->editorOf(qint64(quintptr(a))));
+}
+
+void TestDownConvertWidget::createsDownloadsAndOffersDuplicates_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << int(QMessageBox::Yes);
+    QTest::newRow("no") << int(QMessageBox::No);
+}
+
+void TestDownConvertWidget::createsDownloadsAndOffersDuplicates()
+{
+    QFETCH(int, answer);
+    WfMessageBoxAnswerer answerer;
+    answerer.queueAnswer(QMessageBox::StandardButton(answer));
+    const QString finishedUrl = m_env.pageUrl(QStringLiteral("metacafe"));
+    const QString runningUrl = m_env.pageUrl(QStringLiteral("break"));
+    const QString newUrl = m_env.pageUrl(QStringLiteral("dailymotion"));
+    XTask* finished = addTask(0, finishedUrl, 1);
+    XTask* unfinished = addTask(0, runningUrl, 0);
+
+    TaskInput fresh(newUrl);
+    fresh.profileId = isDownloadEdition() ? QString() : QStringLiteral("mp4");
+    fresh.savePath = m_env.saveDir() + QStringLiteral("/fresh");
+    fresh.autoStart = true;
+    TaskInput again(finishedUrl);
+    TaskInput twice(runningUrl);
+    twice.autoStart = true;
+    m_widget->createDownloadTask({ again, twice, fresh });
+
+    QCOMPARE(m_model->rowCount(), 3);
+    XTask* created = m_model->findTaskByUrl(newUrl);
+    QVERIFY(created && created != finished && created != unfinished);
+    QCOMPARE(created->savePath(), fresh.savePath);
+    QCOMPARE(created->profileId(), fresh.profileId);
+    QCOMPARE(created->tempSavePath(),
+             fresh.profileId.isEmpty() ? QString() : XPref_General::instance()->tempPath());
+    QVERIFY(created->status() != XTask::STOPPED);
+    QCOMPARE(unfinished->status(), XTask::STOPPED);
+    QCOMPARE(questionTexts(answerer),
+             QStringList{ QStringLiteral("This downloading task already exists. Do you want to download it again?")
+                          + kSixSpaces });
+    QCOMPARE(answerer.records().first().defaultButton, QMessageBox::No);
+    QCOMPARE(answerer.records().first().title, WfPref::instance()->product_name());
+    if (answer == QMessageBox::Yes) {
+        QVERIFY(finished->status() != XTask::STOPPED);
+        QCOMPARE(finished->result(), 0);
+    } else {
+        QCOMPARE(finished->status(), XTask::STOPPED);
+        QCOMPARE(finished->result(), 1);
+    }
+    QCOMPARE(m_notified, (QVector<QPair<int, bool>>{ { 1, false } }));
+    QCOMPARE(WfPowerState::ref_StopPowerSleep(), 1);
+}
+
+void TestDownConvertWidget::emptyInputCreatesNothing()
+{
+    WfMessageBoxAnswerer answerer;
+    m_widget->createDownloadTask({});
+    QCOMPARE(m_model->rowCount(), 0);
+    QVERIFY(answerer.records().isEmpty());
+    QCOMPARE(m_notified, (QVector<QPair<int, bool>>{ { 0, false } }));
+    QCOMPARE(WfPowerState::ref_StopPowerSleep(), 0);
+}
+
+void TestDownConvertWidget::showsItsOwnNoticeWithoutANotifier()
+{
+    m_widget->setNewTasksNotifier(nullptr);
+    const QString before = WfPopWidget::lastText();
+    m_widget->createDownloadTask({});
+    QCOMPARE(WfPopWidget::lastText(), before);
+
+    m_widget->createDownloadTask({ TaskInput(QStringLiteral("http://www.youtube.com/watch?v=notice1")) });
+    QCOMPARE(WfPopWidget::lastText(), QStringLiteral("Newly added 1 downloading task(s)."));
+    XPref_General::instance()->setShowTipWindow(false);
+    m_widget->createDownloadTask({ TaskInput(QStringLiteral("http://www.youtube.com/watch?v=notice2")),
+                                   TaskInput(QStringLiteral("http://www.youtube.com/watch?v=notice3")) });
+    XPref_General::instance()->setShowTipWindow(true);
+    m_widget->setNewTasksNotifier([this](int count, bool convert) { m_notified.append({ count, convert }); });
+    QCOMPARE(m_model->rowCount(), 3);
+    QCOMPARE(WfPopWidget::lastText(), QStringLiteral("Newly added 1 downloading task(s)."));
+}
+
+void TestDownConvertWidget::declinedPowerCheckOpensTheSettings()
+{
+    WfPref::instance()->setValue(QStringLiteral("Wf_Power_PreventSleep"), false);
+    WfPref::instance()->setValue(QStringLiteral("Wf_Power_AlertSleep"), true);
+    WfMessageBoxAnswerer answerer;
+    answerer.queueAnswer(QMessageBox::No);
+    TaskInput input(m_env.pageUrl(QStringLiteral("youtube")));
+    input.autoStart = true;
+    m_widget->createDownloadTask({ input });
+
+    XTask* task = m_model->findTaskByUrl(input.url);
+    QVERIFY(task);
+    QCOMPARE(task->status(), XTask::STOPPED);
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(m_settingTriggered, 1);
+    QCOMPARE(settingTabIndex(), isNicoEdition() ? 4 : 3);
+    QCOMPARE(m_notified, (QVector<QPair<int, bool>>{ { 1, false } }));
+}
+
+void TestDownConvertWidget::createsConversionTasks()
+{
+    if (isDownloadEdition())
+        QSKIP("the download-only edition converts nothing");
+    TaskInput input(QStringLiteral("file:///videos/My Holiday.2009.flv"));
+    input.profileId = QStringLiteral("mp3");
+    input.savePath = m_env.saveDir();
+    input.autoStart = false;
+    TaskInput other(QStringLiteral("file:///videos/My Holiday.2009.flv"));
+    other.autoStart = false;
+    m_widget->createConvertTask({ input, other });
+
+    QCOMPARE(m_model->rowCount(), 2);
+    XTask* task = m_model->taskAt(0);
+    QCOMPARE(task->type(), 1);
+    QCOMPARE(task->title(), QStringLiteral("My Holiday.2009"));
+    QCOMPARE(task->profileId(), QStringLiteral("mp3"));
+    QCOMPARE(task->savePath(), m_env.saveDir());
+    QCOMPARE(task->status(), XTask::STOPPED);
+    QCOMPARE(m_notified, (QVector<QPair<int, bool>>{ { 2, true } }));
+    QVERIFY(categoryTexts().contains(QStringLiteral("Converting(2)")));
+}
+
+void TestDownConvertWidget::downloadsEndToEndInBothViews()
+{
+    const DemoWebVideo video = m_env.server().videos(QStringLiteral("youtube")).first();
+    // A paced stream, so that the transfer can be watched in both views.
+    DemoWebFault slow;
+    slow.match = video.mediaUrl.left(video.mediaUrl.indexOf(QLatin1Char('?')));
+    slow.rate = 60000;
+    m_env.server().addFault(slow);
+    OpenedUrls opened;
+    m_widget->setListView(true);
+
+    TaskInput input(video.pageUrl);
+    input.autoStart = true;
+    input.profileId.clear();
+    m_widget->createDownloadTask({ input });
+    XTask* task = m_model->findTaskByUrl(video.pageUrl);
+    QVERIFY(task);
+    const qint64 key = qint64(quintptr(task));
+
+    XStatusEditor* status = statusDelegate()->editorOf(key);
+    QVERIFY(status);
+    QTRY_VERIFY_WITH_TIMEOUT(task->status() == XTask::DOWNLOADING, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(status->isProgressShown(), 10000);
+
+    m_widget->setListView(false);
+    XThumbnailEditor* thumb = thumbnailDelegate()->editorOf(key);
+    QVERIFY(thumb);
+    QTRY_VERIFY_WITH_TIMEOUT(thumb->isProgressShown() || task->result() == 1, 10000);
+
+    QTRY_COMPARE_WITH_TIMEOUT(task->result(), 1, 60000);
+    QCOMPARE(task->title(), video.title);
+    QCOMPARE(task->duration(), video.duration);
+    QVERIFY(QFile::exists(task->thumbFileName()));
+    QCOMPARE(QFileInfo(task->fileName()).size(), m_env.server().mediaSize(video.mediaName));
+    QVERIFY(categoryTexts().contains(QStringLiteral("Downloaded(1)")));
+
+    // The thumbnail view shows what the page told.
+    QTRY_COMPARE(thumb->label(QStringLiteral("titleLabel"))->text(), video.title);
+    QTRY_COMPARE(thumb->label(QStringLiteral("statusLabel"))->text(), QStringLiteral("Finished"));
+    QVERIFY(!thumb->isProgressShown());
+    QCOMPARE(thumb->label(QStringLiteral("durationLabel"))->text(), formatDuration(video.duration));
+    QVERIFY(thumb->label(QStringLiteral("imageLabel"))->pixmap());
+    QVERIFY(!thumb->label(QStringLiteral("imageLabel"))->pixmap()->isNull());
+    QVERIFY(!thumb->label(QStringLiteral("playLabel"))->pixmap()->isNull());
+
+    m_widget->setListView(true);
+    status = statusDelegate()->editorOf(key);
+    QTRY_COMPARE(status->statusText(), QStringLiteral("Finished"));
+    QVERIFY(!status->isProgressShown());
+
+    selectTasks({ task });
+    m_widget->playFile();
+    QCOMPARE(opened.urls, QList<QUrl>{ QUrl::fromLocalFile(task->fileName()) });
+    QCOMPARE(XTaskContrl::instance()->downloadingNum(), 0);
+}
+
+void TestDownConvertWidget::startAsksAboutFinishedTasks_data()
+{
+    QTest::addColumn<bool>("withStopped");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("finished and stopped, no")
+        << true << int(QMessageBox::No) << "Some tasks have been completed. Do you want to start again?";
+    QTest::newRow("finished alone, yes")
+        << false << int(QMessageBox::Yes) << "The task has been completed. Do you want to restart it?";
+}
+
+void TestDownConvertWidget::startAsksAboutFinishedTasks()
+{
+    QFETCH(bool, withStopped);
+    QFETCH(int, answer);
+    QFETCH(QString, text);
+    WfMessageBoxAnswerer answerer;
+    answerer.queueAnswer(QMessageBox::StandardButton(answer));
+    XTask* finished = addTask(0, m_env.pageUrl(QStringLiteral("metacafe")), 1);
+    QList<XTask*> selection{ finished };
+    XTask* stopped = nullptr;
+    if (withStopped) {
+        stopped = addTask(0, m_env.pageUrl(QStringLiteral("blip")), 0);
+        selection << stopped;
+    }
+    selectTasks(selection);
+    QCOMPARE(m_widget->selectedCount(), selection.size());
+    m_widget->start();
+
+    QCOMPARE(questionTexts(answerer), QStringList{ text + kSixSpaces });
+    if (stopped)
+        QVERIFY(stopped->status() != XTask::STOPPED);
+    // A finished task starts again only when the user agreed to a restart.
+    QCOMPARE(finished->status() != XTask::STOPPED, answer == QMessageBox::Yes);
+    QCOMPARE(finished->result(), answer == QMessageBox::Yes ? 0 : 1);
+}
+
+void TestDownConvertWidget::stopAsksFirst()
+{
+    XTask* task = addTask(0, m_env.pageUrl(QStringLiteral("stickam")), 0);
+    selectTasks({ task });
+    {
+        WfMessageBoxAnswerer answerer;
+        m_widget->start();
+        QVERIFY(answerer.records().isEmpty());
+    }
+    QVERIFY(task->status() != XTask::STOPPED);
+
+    WfMessageBoxAnswerer answerer;
+    answerer.queueAnswer(QMessageBox::No);
+    m_widget->stop();
+    QVERIFY(task->status() != XTask::STOPPED);
+    answerer.queueAnswer(QMessageBox::Yes);
+    m_widget->stop();
+    QCOMPARE(task->status(), XTask::STOPPED);
+    QCOMPARE(questionTexts(answerer),
+             QStringList(QVector<QString>(2, QStringLiteral("Are you sure you want to stop the selected task(s)?") + kSixSpaces).toList()));
+
+    answerer.queueAnswer(QMessageBox::No);
+    m_widget->stopAll();
+    QCOMPARE(answerer.records().last().text, QStringLiteral("Are you sure you want to stop all tasks?") + kSixSpaces);
+}
+
+void TestDownConvertWidget::deletingARunningTaskStopsItFirst()
+{
+    const DemoWebVideo video = m_env.server().videos(QStringLiteral("youtube")).at(2);
+    DemoWebFault slow;
+    slow.match = video.mediaUrl.left(video.mediaUrl.indexOf(QLatin1Char('?')));
+    slow.rate = 20000;
+    m_env.server().addFault(slow);
+    TaskInput input(video.pageUrl);
+    input.autoStart = true;
+    m_widget->createDownloadTask({ input });
+    XTask* running = m_model->findTaskByUrl(video.pageUrl);
+    XTask* kept = addTask(0, QString());
+    QTRY_VERIFY_WITH_TIMEOUT(running->status() == XTask::DOWNLOADING, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(running->fileSize() > 0, 10000);
+    QCOMPARE(XTaskContrl::instance()->downloadingNum(), 1);
+    QSignalSpy terminated(XTaskContrl::instance(), &XTaskContrl::tasksTerminated);
+
+    WfMessageBoxAnswerer answerer;
+    answerer.queueAnswer(QMessageBox::Yes);
+    selectTasks({ running });
+    m_widget->delSelectedTask();
+    QCOMPARE(questionTexts(answerer),
+             QStringList{ QStringLiteral("Are you sure you want to delete the selected task(s)?") + kSixSpaces });
+    QCOMPARE(m_model->rowCount(), 1);
+    QCOMPARE(m_model->taskAt(0), kept);
+    // The scheduler let go of the task before it was destroyed.
+    QCOMPARE(XTaskContrl::instance()->downloadingNum(), 0);
+    QCOMPARE(terminated.count(), 1);
+    // The paced transfer would still be sending; nothing reaches the task.
+    QTest::qWait(300);
+    QCOMPARE(m_model->rowCount(), 1);
+}
+
+void TestDownConvertWidget::deleteKeyNeedsASelection()
+{
+    XTask* task = addTask(0, QString());
+    WfMessageBoxAnswerer answerer;
+    QTest::keyRelease(m_widget, Qt::Key_Delete);
+    QVERIFY(answerer.records().isEmpty());
+
+    selectTasks({ task });
+    answerer.queueAnswer(QMessageBox::No);
+    QTest::keyRelease(m_widget, Qt::Key_Delete);
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(m_model->rowCount(), 1);
+    answerer.queueAnswer(QMessageBox::Yes);
+    QTest::keyRelease(m_widget, Qt::Key_Delete);
+    QCOMPARE(m_model->rowCount(), 0);
+}
+
+void TestDownConvertWidget::removeFinishedClearsOnlyFinishedTasks()
+{
+    addTask(0, QString(), 1);
+    XTask* stopped = addTask(0, QString(), 0);
+    XTask* failed = addTask(0, QString(), -998);
+    XTask* hidden = addTask(0, QString(), 1);
+    hidden->setVisible(false);
+    QVERIFY(m_widget->hasFinishedTasks());
+
+    WfMessageBoxAnswerer answerer;
+    answerer.queueAnswer(QMessageBox::No);
+    m_widget->removeFinished();
+    QCOMPARE(m_model->rowCount(), 4);
+    answerer.queueAnswer(QMessageBox::Yes);
+    m_widget->removeFinished();
+    QCOMPARE(questionTexts(answerer).last(),
+             QStringLiteral("Are you sure you want to clear all the completed tasks?") + kSixSpaces);
+    QCOMPARE(m_model->rowCount(), 3);
+    QVERIFY(m_model->rowOfTask(stopped) >= 0 && m_model->rowOfTask(failed) >= 0 && m_model->rowOfTask(hidden) >= 0);
+    QVERIFY(!m_widget->hasFinishedTasks());
+}
+
+void TestDownConvertWidget::answersAboutTheSelection()
+{
+    XTask* finished = addTask(0, QString(), 1);
+    XTask* stopped = addTask(0, QString(), 0);
+    XTask* waiting = addTask(0, QString(), 0);
+    waiting->setStatus(XTask::WAITING);
+    XTask* converting = nullptr;
+    if (!isDownloadEdition()) {
+        converting = addTask(1, QString(), 0);
+        converting->setStatus(XTask::CONVERTING);
+    }
+
+    QCOMPARE(m_widget->selectedCount(), 0);
+    QVERIFY(!m_widget->canStartSelection());
+    QVERIFY(m_widget->allSelectedStoppedUnfinished());
+    QVERIFY(m_widget->hasTasks());
+    QVERIFY(m_widget->canStartAny());
+    QVERIFY(m_widget->canStopAny());
+    QCOMPARE(m_widget->canPauseAny(), converting != nullptr);
+
+    selectTasks({ finished });
+    QVERIFY(m_widget->isSingleFinishedSelected());
+    QVERIFY(m_widget->isSingleStoppedSelected());
+    QVERIFY(m_widget->canStartSelection());
+    QVERIFY(!m_widget->canStopSelection());
+    QVERIFY(!m_widget->allSelectedStoppedUnfinished());
+
+    selectTasks({ stopped, waiting });
+    QCOMPARE(m_widget->selectedCount(), 2);
+    QVERIFY(!m_widget->isSingleStoppedSelected());
+    QVERIFY(m_widget->canStartSelection());
+    QVERIFY(m_widget->canStopSelection());
+    QVERIFY(!m_widget->canPauseSelection());
+    QVERIFY(!m_widget->allSelectedStoppedUnfinished());
+    QCOMPARE(m_widget->selectedConvertCount(), 0);
+
+    if (converting) {
+        selectTasks({ converting });
+        QVERIFY(m_widget->canPauseSelection());
+        QVERIFY(!m_widget->canStartSelection());
+        QCOMPARE(m_widget->selectedConvertCount(), 1);
+        converting->setStatus(XTask::STOPPED);
+    }
+    waiting->setStatus(XTask::STOPPED);
+
+    // The "Downloaded" view shows only the finished task.
+    m_widget->setCurrentCategory(3);
+    QVERIFY(!m_widget->canStartAny());
+    QVERIFY(!m_widget->canStopAny());
+    QVERIFY(m_widget->hasTasks());
+    m_widget->setCurrentCategory(4);
+    if (!isDownloadEdition())
+        QVERIFY(m_widget->canStartAny());
+}
+
+void TestDownConvertWidget::appliesOutputSettingsToTheSelection()
+{
+    XTask* download = addTask(0, QString());
+    download->setSavePath(QStringLiteral("/srv/a"));
+    download->setProfileId(QStringLiteral("ipod"));
+    XTask* other = addTask(0, QString());
+    other->setSavePath(QStringLiteral("/srv/b"));
+
+    selectTasks({ download, other });
+    QCOMPARE(m_widget->selectedSavePaths(), (QStringList{ "/srv/a", "/srv/b" }));
+    QCOMPARE(m_widget->selectedProfileIds(), (QStringList{ "ipod", "" }));
+
+    const QString folder = m_env.saveDir() + QStringLiteral("/chosen");
+    m_widget->setSavePathOfSelected(folder);
+    QCOMPARE(download->savePath(), folder);
+    QCOMPARE(other->savePath(), folder);
+
+    m_widget->setProfileOfSelected(QStringLiteral("mp4"));
+    QCOMPARE(download->profileId(), QStringLiteral("mp4"));
+    QCOMPARE(download->tempSavePath(), XPref_General::instance()->tempPath());
+    m_widget->setProfileOfSelected(QString());
+    QCOMPARE(download->profileId(), QString());
+    QCOMPARE(download->tempSavePath(), QString());
+
+    if (!isDownloadEdition()) {
+        XTask* conversion = addTask(1, QString());
+        conversion->setProfileId(QStringLiteral("ipod"));
+        selectTasks({ conversion });
+        m_widget->setProfileOfSelected(QString());
+        QCOMPARE(conversion->profileId(), QStringLiteral("ipod"));
+        m_widget->setProfileOfSelected(QStringLiteral("mp3"));
+        QCOMPARE(conversion->profileId(), QStringLiteral("mp3"));
+        QCOMPARE(conversion->tempSavePath(), QString());
+    }
+}
+
+void TestDownConvertWidget::playsTheOutputFile()
+{
+    OpenedUrls opened;
+    const QString file = m_env.saveDir() + QStringLiteral("/played clip.flv");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("FLV");
+    out.close();
+    XTask* finished = addTask(0, QString(), 1);
+    finished->setFileName(file);
+    XTask* missing = addTask(0, QString(), 1);
+    missing->setFileName(m_env.saveDir() + QStringLiteral("/gone.flv"));
+    XTask* unfinished = addTask(0, QString(), 0);
+    unfinished->setFileName(file);
+
+    WfMessageBoxAnswerer answerer;
+    selectTasks({ unfinished });
+    m_widget->playFile();
+    selectTasks({ finished, missing });
+    m_widget->playFile();
+    QVERIFY(opened.urls.isEmpty());
+    QVERIFY(answerer.records().isEmpty());
+
+    // A double click on the row plays it.
+    m_widget->setListView(true);
+    QTableView* table = m_widget->taskTable();
+    selectTasks({ finished });
+    const QRect cell = table->visualRect(m_widget->proxyModel()->index(rowOf(finished), XTaskModel::DurationColumn));
+    // A real double click: a click, then the second press that the window
+    // system reports as a double click.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(opened.urls, QList<QUrl>{ QUrl::fromLocalFile(file) });
+
+    selectTasks({ missing });
+    m_widget->playFile();
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(answerer.records().first().kind, QStringLiteral("alert"));
+    QCOMPARE(answerer.records().first().text, QStringLiteral("The file does not exist.") + kSixSpaces);
+    QCOMPARE(opened.urls.size(), 1);
+}
+
+void TestDownConvertWidget::titleClickOpensThePageAddress()
+{
+    OpenedUrls opened;
+    m_widget->setListView(true);
+    XTask* download = addTask(0, QStringLiteral("http://www.youtube.com/watch?v=clicked"));
+    QTableView* table = m_widget->taskTable();
+    auto click = [&](XTask* task, int column) {
+        const QRect cell = table->visualRect(m_widget->proxyModel()->index(rowOf(task), column));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    };
+    click(download, XTaskModel::DurationColumn);
+    QVERIFY(opened.urls.isEmpty());
+    click(download, XTaskModel::TitleColumn);
+    QCOMPARE(opened.urls, QList<QUrl>{ QUrl(QStringLiteral("http://www.youtube.com/watch?v=clicked")) });
+
+    if (isDownloadEdition())
+        return;
+    // A conversion opens its download partner's page.
+    XTask* conversion = addTask(1, QString());
+    conversion->setAssociateId(download->id());
+    opened.urls.clear();
+    click(conversion, XTaskModel::TitleColumn);
+    QCOMPARE(opened.urls, QList<QUrl>{ QUrl(QStringLiteral("http://www.youtube.com/watch?v=clicked")) });
+}
+
+void TestDownConvertWidget::renamesTheSelectedTask()
+{
+    XTask* task = addTask(0, QString());
+    task->setTitle(QStringLiteral("Old"));
+    selectTasks({ task });
+    {
+        ModalDriver driver([](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("nameLineEdit"))->setText(QStringLiteral("Ignored"));
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        m_widget->rename();
+        QVERIFY(driver.seen());
+    }
+    QCOMPARE(task->title(), QStringLiteral("Old"));
+    {
+        ModalDriver driver([](QWidget* dialog) {
+            QCOMPARE(dialog->objectName(), QStringLiteral("XRenameDialog"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("nameLineEdit"))->setText(QStringLiteral("  New name  "));
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        m_widget->rename();
+        QVERIFY(driver.seen());
+    }
+    QCOMPARE(task->title(), QStringLiteral("  New name  "));
+}
+
+void TestDownConvertWidget::finishedWorkRunsThePowerAction_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QList<int>>("requests");
+    QTest::newRow("nothing") << "actionFinishNone" << QList<int>{};
+    QTest::newRow("not a choice") << "null" << QList<int>{};
+    QTest::newRow("quit") << "actionFinishQuit" << QList<int>{ 0 };
+    QTest::newRow("stand-by") << "actionFinishStandby" << QList<int>{ 1 };
+    QTest::newRow("hibernate") << "actionFinishSleep" << QList<int>{ 2 };
+    QTest::newRow("power off") << "actionFinishShutdown" << QList<int>{ 4 };
+}
+
+void TestDownConvertWidget::finishedWorkRunsThePowerAction()
+{
+    QFETCH(QString, option);
+    QFETCH(QList<int>, requests);
+    WfPowerState::clearDryRunRequests();
+    setTaskFinishOption(option);
+    XTask* task = addTask(0, QStringLiteral("http://www.youtube.com/watch?v=saved"), 1);
+    const QString downloads = m_model->registry()->filePath(QStringLiteral("download"));
+    QFile::remove(downloads);
+    while (WfPowerState::ref_StopPowerSleep() < 1)
+        WfPowerState::addRef_StopPowerSleep();
+
+    emit XTaskContrl::instance()->tasksFinished();
+    QCOMPARE(WfPowerState::dryRunRequests(), requests);
+    QCOMPARE(WfPowerState::ref_StopPowerSleep(), 0);
+    // The task list is on disk before any power action runs.
+    if (!requests.isEmpty()) {
+        QSettings stored(downloads, QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("download/count")).toInt(), 1);
+        QCOMPARE(stored.value(QStringLiteral("download_0/id")).toString(), task->id());
+    }
+    setTaskFinishOption(QStringLiteral("null"));
+}
+
+void TestDownConvertWidget::loginFailureOffersTheSettings()
+{
+    const int state = XUrlCapture::instance()->loginState();
+    WfMessageBoxAnswerer answerer;
+    if (!isNicoEdition()) {
+        // Nothing blocks downloads where no site needs a log-in.
+        QVERIFY(state >= 0);
+        QVERIFY(!m_widget->loginTipShown());
+        QVERIFY(answerer.records().isEmpty());
+        return;
+    }
+    // The Niconico edition without a stored account: the log-in cannot run,
+    // and the first report of it offers the settings once.
+    QCOMPARE(state, -1995);
+    const QString text = QStringLiteral("The website login information must be set in order to process the "
+                                        "downloading tasks.\r\nDo you want to set it now?")
+                         + kSixSpaces;
+    answerer.queueAnswer(QMessageBox::Yes);
+    QTRY_COMPARE(questionTexts(answerer), QStringList{ text });
+    QCOMPARE(m_settingTriggered, 1);
+    QCOMPARE(settingTabIndex(), 3);
+
+    emit XUrlCapture::instance()->loginFailed(-1995);
+    QTest::qWait(50);
+    QCOMPARE(answerer.records().size(), 1);
+
+    // New downloads ask again and create nothing.
+    answerer.queueAnswer(QMessageBox::No);
+    QVERIFY(m_widget->loginTipShown());
+    QCOMPARE(questionTexts(answerer), (QStringList{ text, text }));
+    QCOMPARE(m_settingTriggered, 1);
+}
+
+void TestDownConvertWidget::retranslatesOnLanguageChange()
+{
+    QTranslator german;
+    QVERIFY(german.load(QStringLiteral("tavrio_de"), qEnvironmentVariable("TAVRIO_APP_DIR") + "/translations"));
+    addTask(0, QString(), 1);
+    QCoreApplication::installTranslator(&german);
+    QTRY_COMPARE(categoryTexts().mid(0, 4),
+             (QStringList{ "Browser", "Alle(1)", QString::fromUtf8("Wird heruntergeladen(0)"),
+                           "Heruntergeladen(1)" }));
+    QCoreApplication::removeTranslator(&german);
+    QTRY_COMPARE(categoryTexts().at(1), QStringLiteral("All(1)"));
+}
+
+VIEWS_TEST_MAIN(TestDownConvertWidget)
+#include "tst_downconvertwidget.moc"
