@@ -27,11 +27,18 @@ void ErrorPageHandler::watch(QNetworkAccessManager* manager)
         connect(m_manager, &QNetworkAccessManager::finished, this, &ErrorPageHandler::onReplyFinished);
 }
 
+void ErrorPageHandler::stopWatching()
+{
+    watch(nullptr);
+    m_stopped = true;
+}
+
 void ErrorPageHandler::noteNavigation(QWebFrame* frame, const QUrl& url)
 {
     // The page's manager may be set after construction; every request of a
     // document follows a navigation, so this is early enough.
-    watch(m_page->networkAccessManager());
+    if (!m_stopped)
+        watch(m_page->networkAccessManager());
     if (frame == m_page->mainFrame()) {
         ++m_navigations;
         m_documents.clear();

@@ -39,6 +39,9 @@ public:
     // error, until the next navigation of the main frame.
     bool mainFrameFailed() const { return m_mainFrameFailed; }
 
+    // Stops following the page's network access manager (the page is going).
+    void stopWatching();
+
 private slots:
     void onReplyFinished(QNetworkReply* reply);
 
@@ -53,6 +56,7 @@ private:
     QUrl m_mainUrl;           // the main frame's last navigation
     quint64 m_navigations = 0;
     bool m_mainFrameFailed = false;
+    bool m_stopped = false;
 };
 
 #endif // TAVRIO_ERRORPAGEHANDLER_H

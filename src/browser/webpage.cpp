@@ -16,6 +16,13 @@ WebPage::WebPage(QObject* parent)
     action(QWebPage::SelectAll)->setEnabled(true);
 }
 
+WebPage::~WebPage()
+{
+    // Replies aborted while the engine takes the page down are no concern
+    // of the error page any more.
+    m_errorPages->stopWatching();
+}
+
 void WebPage::setMousePress(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
     m_pressedButtons = buttons;

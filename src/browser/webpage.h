@@ -16,6 +16,7 @@ class WebPage : public QWebPage
     Q_OBJECT
 public:
     explicit WebPage(QObject* parent = nullptr);
+    ~WebPage() override;
 
     // The buttons and modifiers of the last mouse press in the view.
     void setMousePress(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);

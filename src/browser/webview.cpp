@@ -46,6 +46,13 @@ QIcon WebView::iconForUrl(const QUrl& url)
     return icon.isNull() ? siteIcon(url.toString()) : icon;
 }
 
+WebView::~WebView()
+{
+    // The base class deletes the page, which still reports progress while it
+    // goes; this object is no longer a WebView by then.
+    disconnect(m_page, nullptr, this, nullptr);
+}
+
 void WebView::setProgress(int progress)
 {
     m_progress = progress;

@@ -17,6 +17,7 @@ class WebView : public QWebView
     Q_OBJECT
 public:
     explicit WebView(QWidget* parent = nullptr);
+    ~WebView() override;
 
     WebPage* webPage() const { return m_page; }
 

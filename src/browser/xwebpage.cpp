@@ -16,6 +16,13 @@ XWebPage::XWebPage(QObject* parent)
     connect(this, &QWebPage::unsupportedContent, this, &XWebPage::handleUnsupportedContent);
 }
 
+XWebPage::~XWebPage()
+{
+    // Replies aborted while the engine takes the page down are no concern
+    // of the error page any more.
+    m_errorPages->stopWatching();
+}
+
 void XWebPage::setMousePress(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
     m_pressedButtons = buttons;

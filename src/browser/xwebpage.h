@@ -18,6 +18,7 @@ class XWebPage : public QWebPage
     Q_OBJECT
 public:
     explicit XWebPage(QObject* parent = nullptr);
+    ~XWebPage() override;
 
     // The buttons and modifiers of the last mouse press in the view.
     void setMousePress(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);

@@ -21,6 +21,13 @@ XWebView::XWebView(QWidget* parent)
     m_page->setForwardUnsupportedContent(true);
 }
 
+XWebView::~XWebView()
+{
+    // The base class deletes the page, which still reports progress while it
+    // goes; this object is no longer a XWebView by then.
+    disconnect(m_page, nullptr, this, nullptr);
+}
+
 void XWebView::setProgress(int progress)
 {
     m_progress = progress;

@@ -16,6 +16,7 @@ class XWebView : public QWebView
     Q_OBJECT
 public:
     explicit XWebView(QWidget* parent = nullptr);
+    ~XWebView() override;
 
     XWebPage* webPage() const { return m_page; }
 

@@ -104,6 +104,7 @@ private slots:
     void controlAndMiddleClickOpenInOwnView_data();
     void controlAndMiddleClickOpenInOwnView();
     void controlWheelZoomsText();
+    void extraButtonsGoBackAndForward();
     void earlyFinishIsOnlyLogged();
     void linkMenu();
     void downloadRequests();
@@ -268,6 +269,21 @@ void TestWebView::controlWheelZoomsText()
         wheel(view, 120, Qt::NoModifier);     // scrolls, no zoom
         QVERIFY(zoomIs(view, 0.8));
     }
+}
+
+void TestWebView::extraButtonsGoBackAndForward()
+{
+    WebView view;
+    view.page()->setNetworkAccessManager(MiniBrowserNetworkAccessManager::instance());
+    view.resize(320, 200);
+    view.show();
+    QVERIFY(waitForLoad(&view, [&] { view.loadUrl(QUrl(m_video.pageUrl)); }));
+    QVERIFY(waitForLoad(&view, [&] { view.loadUrl(QUrl(m_vimeo.pageUrl)); }));
+
+    QVERIFY(waitForLoad(&view, [&] { QTest::mouseClick(&view, Qt::XButton1, {}, QPoint(5, 5)); }));
+    QCOMPARE(view.url(), QUrl(m_video.pageUrl));
+    QVERIFY(waitForLoad(&view, [&] { QTest::mouseClick(&view, Qt::XButton2, {}, QPoint(5, 5)); }));
+    QCOMPARE(view.url(), QUrl(m_vimeo.pageUrl));
 }
 
 void TestWebView::earlyFinishIsOnlyLogged()
