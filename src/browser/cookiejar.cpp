@@ -138,10 +138,20 @@ void CookieJar::loadJar()
     m_allowForSessionList = sorted(cookieSettings.value(QStringLiteral("allowForSession")).toStringList());
     cookieSettings.endGroup();
 
-    loadSettings();
+    applySettings();
 }
 
 void CookieJar::loadSettings()
+{
+    // The first use reads the cookie file as well: a jar marked loaded
+    // without it would write an empty list over the stored cookies.
+    if (!m_loaded)
+        loadJar();
+    else
+        applySettings();
+}
+
+void CookieJar::applySettings()
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("cookies"));
@@ -169,6 +179,9 @@ QList<QNetworkCookie> CookieJar::cookies() const
 
 void CookieJar::clear()
 {
+    // Loaded first, so that the stored cookies are cleared too and do not
+    // come back at the first use.
+    load();
     setAllCookies(QList<QNetworkCookie>());
     changed();
     emit cookiesChanged();

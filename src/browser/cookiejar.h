@@ -82,6 +82,7 @@ public slots:
 private:
     void load() const;
     void loadJar();
+    void applySettings();
     void purgeExpired();
     void changed();
 

@@ -125,6 +125,7 @@ private slots:
     void damagedFilesLoadSafely_data();
     void damagedFilesLoadSafely();
     void unknownPolicyTextsFallBack();
+    void firstUseByLoadSettingsOrClearReadsTheFile();
 
     void saverWaitsForQuietAfterBurst();
     void saverSavesAfterLongestWait();
@@ -361,6 +362,7 @@ void TestCookieJar::damagedFilesLoadSafely_data()
                                 .toRawForm(QNetworkCookie::Full);
     QTest::newRow("other version") << storedList(22, 1, {good}) << QStringList();
     QTest::newRow("count beyond the data") << storedList(23, 2000000000, {good}) << QStringList{QStringLiteral("good")};
+    QTest::newRow("unparsable cookie skipped") << storedList(23, 2, {"novalue", good}) << QStringList{QStringLiteral("good")};
     QTest::newRow("negative count") << storedList(23, -5, {good}) << QStringList();
     QTest::newRow("truncated cookie") << storedList(23, 2, {good, good}).left(40) << QStringList();
     QTest::newRow("header only") << QByteArray::fromHex("00000017") << QStringList();
@@ -374,6 +376,8 @@ void TestCookieJar::damagedFilesLoadSafely()
     QFETCH(QByteArray, list);
     QFETCH(QStringList, expected);
     writeCookieFile(list);
+    if (QByteArray(QTest::currentDataTag()) == "unparsable cookie skipped")
+        QTest::ignoreMessage(QtWarningMsg, "CookieJar: Unable to parse saved cookie: \"novalue\"");
     CookieJar jar;
     QCOMPARE(names(jar.cookiesForUrl(SiteUrl)), expected);
     QCOMPARE(jar.acceptPolicy(), CookieJar::AcceptOnlyFromSitesNavigatedTo);
@@ -390,6 +394,30 @@ void TestCookieJar::unknownPolicyTextsFallBack()
     jar.loadSettings();
     QCOMPARE(jar.acceptPolicy(), CookieJar::AcceptNever);
     QCOMPARE(jar.keepPolicy(), CookieJar::KeepUntilTimeLimit);
+}
+
+void TestCookieJar::firstUseByLoadSettingsOrClearReadsTheFile()
+{
+    const QDateTime expiry = QDateTime::currentDateTime().addDays(1);
+    {
+        CookieJar jar;
+        QVERIFY(jar.setCookiesFromUrl({cookie("stored", expiry)}, SiteUrl));
+    }
+    {
+        CookieJar jar;
+        jar.loadSettings();
+        QCOMPARE(names(jar.cookies()), QStringList{QStringLiteral("stored")});
+        jar.setBlockedCookies({QStringLiteral("x.test")});
+    }
+    QCOMPARE(names(cookiesInFile()), QStringList{QStringLiteral("stored")});
+
+    {
+        CookieJar jar;
+        jar.clear();
+    }
+    QVERIFY(cookiesInFile().isEmpty());
+    CookieJar reread;
+    QVERIFY(reread.cookies().isEmpty());
 }
 
 void TestCookieJar::saverWaitsForQuietAfterBurst()
