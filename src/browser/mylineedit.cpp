@@ -1,0 +1,6 @@
+#include "mylineedit.h"
+
+myLineEdit::myLineEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
