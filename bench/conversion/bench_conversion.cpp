@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
+#include <QEventLoop>
 
 #include <algorithm>
 #include <vector>
@@ -110,8 +112,16 @@ TaskRun runTask(const QString& source, const QString& outDir, const QString& pro
     if (task.start() != 0)
         return run;
     run.startSeconds = clock.nsecsElapsed() / 1e9;
-    while (task.status() != XTask::STOPPED && clock.elapsed() < 1800000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Sleeps in the event loop until the task ends, so that this process
+    // takes no processor time from the converter.
+    QEventLoop loop;
+    QObject::connect(&task, &XTask::statusChanged, &loop, [&loop](XTask*, XTask::TASK_STATUS, XTask::TASK_STATUS now) {
+        if (now == XTask::STOPPED)
+            loop.quit();
+    });
+    QTimer::singleShot(1800000, &loop, &QEventLoop::quit);
+    if (task.status() != XTask::STOPPED)
+        loop.exec();
     run.seconds = clock.nsecsElapsed() / 1e9;
     run.ok = task.result() == 1;
     run.output = task.fileName();
