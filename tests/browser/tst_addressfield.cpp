@@ -14,10 +14,12 @@
 #include <xpref_network.h>
 
 #include <QApplication>
+#include <QCompleter>
 #include <QDrag>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStringListModel>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -154,6 +156,8 @@ void TestAddressField::followsTheViewAndRefillsWhenLeftEmpty()
     QVERIFY(w.showPage(page));
     QCOMPARE(w.edit->lineEdit()->text(), QString::fromUtf8(page.toEncoded()));
     QCOMPARE(w.edit->lineEdit()->cursorPosition(), 0);
+    // The site's icon stands in for a page icon the engine does not have.
+    QVERIFY(!w.edit->iconLabel()->pixmap(Qt::ReturnByValue).isNull());
 
     // Left empty: the address comes back.
     w.edit->setFocus();
@@ -170,6 +174,18 @@ void TestAddressField::followsTheViewAndRefillsWhenLeftEmpty()
     w.other->setFocus();
     QTRY_VERIFY(!w.edit->hasFocus());
     QCOMPARE(w.edit->lineEdit()->text(), QStringLiteral("vimeo.com"));
+
+    // A completion picked after the field lost the focus still fills it.
+    QStringListModel addresses({QStringLiteral("http://blip.tv/file/1")});
+    QCompleter completer(&addresses);
+    w.edit->lineEdit()->setCompleter(&completer);
+    w.edit->setFocus();
+    QTRY_VERIFY(w.edit->hasFocus());
+    w.other->setFocus();
+    QTRY_VERIFY(!w.edit->hasFocus());
+    emit completer.activated(QStringLiteral("http://blip.tv/file/1"));
+    QCOMPARE(w.edit->lineEdit()->text(), QStringLiteral("http://blip.tv/file/1"));
+    w.edit->lineEdit()->setCompleter(nullptr);
 
     // Without a view nothing is put back.
     urlLineEdit lone;

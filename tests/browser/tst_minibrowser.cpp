@@ -36,6 +36,7 @@
 #include <QCryptographicHash>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QProgressBar>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -407,11 +408,20 @@ void TestMiniBrowser::backAndForwardMenus()
     const QList<QUrl> pages = {QUrl(m_server.videos(QStringLiteral("youtube")).first().pageUrl),
                                QUrl(m_server.videos(QStringLiteral("break")).first().pageUrl),
                                QUrl(m_server.videos(QStringLiteral("blip")).first().pageUrl)};
+    // The hidden status bar follows the loads: its progress bar shows while
+    // a page loads and goes when it is done.
+    QProgressBar* progress = browser->statusBar()->progressBar();
+    bool shownWhileLoading = true;
+    connect(view, &QWebView::loadProgress, this,
+            [&](int value) { shownWhileLoading = shownWhileLoading && !progress->isHidden() && progress->value() == value; });
     QStringList titles;
     for (const QUrl& page : pages) {
         QVERIFY(loadAndWait(view, page));
         titles << view->title();
     }
+    QVERIFY(shownWhileLoading);
+    QVERIFY(progress->isHidden());
+    QVERIFY(browser->statusBar()->isHidden());
     QVERIFY(browser->backAction()->isEnabled());
     QVERIFY(!browser->forwardAction()->isEnabled());
 
