@@ -276,15 +276,22 @@ public:
     {
         out() << "\n== Capture latency (start() to DOWNLOADING, hand-over " << XUrlCapture::HandOverMs
               << " ms) ==" << Qt::endl;
-        const QJsonArray videos = m_web.control(QStringLiteral("/videos")).array();
+        // The first video of each site in turn (the log-in site aside).
+        const QJsonArray all = m_web.control(QStringLiteral("/videos")).array();
+        QList<QJsonObject> videos;
+        QStringList sites;
+        for (const QJsonValue& value : all) {
+            const QJsonObject video = value.toObject();
+            const QString site = video.value(QStringLiteral("site")).toString();
+            if (!sites.contains(site) && !video.value(QStringLiteral("needsLogin")).toBool()
+                && video.value(QStringLiteral("mediaSize")).toDouble() < 5e6) {
+                sites << site;
+                videos << video;
+            }
+        }
         QList<qint64> figures;
-        int index = 0;
-        for (int run = 0; run < runs; ++run) {
-            QJsonObject video;
-            do {
-                video = videos.at(index++ % videos.size()).toObject();
-            } while (video.value(QStringLiteral("needsLogin")).toBool()
-                     || video.value(QStringLiteral("mediaSize")).toDouble() > 5e6);
+        for (int run = 0; run < runs && !videos.isEmpty(); ++run) {
+            const QJsonObject video = videos.at(run % videos.size());
             XDownloadTask* task = makeTask(video.value(QStringLiteral("pageUrl")).toString());
             QElapsedTimer clock;
             clock.start();

@@ -167,8 +167,8 @@ void XDownloadTask::urlCaptured(const QString& videoUrl)
     manager->setVideoUrl(m_streamUrl);
     m_reply = manager->get(request);
     manager->clearVideoUrl();
-    if (m_reply && m_speedLimit > 0)
-        m_reply->setReadBufferSize(limitedBufferSize());
+    if (m_reply)
+        m_reply->setReadBufferSize(m_speedLimit > 0 ? limitedBufferSize() : unlimitedBufferSize());
 
     if (!m_reply || m_reply->url().isEmpty()) {
         releaseReply();
@@ -349,10 +349,30 @@ void XDownloadTask::downloadReadyRead()
         failWith(-995);
         return;
     }
-    if (m_speedLimit <= 0)
-        m_reply->setReadBufferSize(0);
-    else
+    if (m_speedLimit <= 0) {
+        m_reply->setReadBufferSize(unlimitedBufferSize());
+        // What is left is less than a block: let the network layer go on.
+        if (m_reply->bytesAvailable() > 0)
+            requestMore();
+    } else {
         throttleReadBuffer(n);
+    }
+}
+
+// A reply with a bounded read buffer is handed new data only once its reader
+// has asked for more than the reply holds; reading whole blocks leaves a
+// remainder, so the reply is asked past its end without taking anything.
+void XDownloadTask::requestMore()
+{
+    m_reply->peek(m_reply->bytesAvailable() + 1);
+}
+
+// The read buffer of an unlimited download. Without a bound the network layer
+// takes in data faster than the disk is written and memory grows with the
+// download; a few hundred KiB keep both threads busy and memory flat.
+qint64 XDownloadTask::unlimitedBufferSize() const
+{
+    return std::max(qint64(256 * 1024), 4 * qint64(m_blockSize));
 }
 
 // The read buffer a limited download allows when nothing piles up: two
@@ -376,26 +396,31 @@ void XDownloadTask::failWith(int code)
 }
 
 // Steers the reply's read buffer of a limited download: while data piles up
-// the network layer is held back with a tiny buffer, and released again once
-// the pile has gone down.
+// the network layer is held back with a tiny buffer and gets nothing more;
+// as soon as the pile is smaller than what the next follow-up read may take,
+// the buffer is released and the network layer asked for more, so that the
+// reads never run dry below the limit.
 void XDownloadTask::throttleReadBuffer(qint64 n)
 {
     const qint64 a = m_reply->bytesAvailable();
     const qint64 p = m_lastAvailable;
-    if (p > m_blockSize && a > p) {
-        ++m_trend;
-    } else if (a <= p && p < 4 * qint64(m_blockSize) && a > m_blockSize) {
-        --m_trend;
-    } else if (n == 0 && a == p && a < m_blockSize && a > 0) {
+    const qint64 nextRead = qint64(m_speedLimit) * ReReadMs;
+    if (n == 0 && a == p && a < m_blockSize && a > 0) {
         // A tail smaller than a block that no longer grows: take it.
         readToFile(a);
         m_trend = -3;
+    } else if (p > m_blockSize && a > p) {
+        ++m_trend;
+    } else if (a <= p && a < nextRead) {
+        m_trend = -3;
     }
     m_lastAvailable = m_reply->bytesAvailable();
-    if (m_trend >= 3)
+    if (m_trend >= 3) {
         m_reply->setReadBufferSize(8);
-    else if (m_trend <= -3)
+    } else if (m_trend <= -3) {
         m_reply->setReadBufferSize(limitedBufferSize());
+        requestMore();
+    }
     if (m_reply->bytesAvailable() > 0 && !m_reReadTimer.isActive())
         m_reReadTimer.start();
 }

@@ -78,8 +78,10 @@ private:
     QString extensionFromContentType() const;
     qint64 readToFile(qint64 n);
     void throttleReadBuffer(qint64 n);
+    void requestMore();
     void failWith(int code);
     qint64 limitedBufferSize() const;
+    qint64 unlimitedBufferSize() const;
     void releaseReply();
     void releaseThumbReply();
     void closeThumbFile();

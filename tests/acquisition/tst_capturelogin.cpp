@@ -6,6 +6,7 @@
 
 #include "capturefixture.h"
 
+#include "networkaccessmanager.h"
 #include "sitecatalogue.h"
 #include "xdownloadtask.h"
 #include "xpref_videowebsite.h"
@@ -53,7 +54,9 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void cleanup();
+    // In this order: the capture's log-in state carries from one to the next.
     void incompleteAccountFailsEveryTask();
+    void untrustedCertificate();
     void rejectedLogInFailsTheQueueOnce();
     void brokenLogInConnection();
     void logInWithFormCharactersThenDownload();
@@ -72,10 +75,6 @@ void TestCaptureLogin::initTestCase()
     QCOMPARE(loginFailed->size(), 1);
     QCOMPARE(loginFailed->takeFirst().first().toInt(), -1995);
     capture->setIntervalsForTest(XUrlCapture::CaptureTimeOutMs, XUrlCapture::ReloadTimeOutMs, 20);
-
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setCaCertificates(tls.caCertificates() << fx.server().caCertificate());
-    QSslConfiguration::setDefaultConfiguration(tls);
 
     nico = fx.server().videos(QStringLiteral("niconico")).value(0);
     QVERIFY(nico.needsLogin);
@@ -108,6 +107,13 @@ void TestCaptureLogin::incompleteAccountFailsEveryTask()
 
 void TestCaptureLogin::rejectedLogInFailsTheQueueOnce()
 {
+    // From here on the demo web's test authority is trusted.
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(tls.caCertificates() << fx.server().caCertificate());
+    QSslConfiguration::setDefaultConfiguration(tls);
+    // Connections made under the old trust are not reused.
+    NetworkAccessManager::instance()->clearConnectionCache();
+
     setAccount(User, QStringLiteral("wrong"));
     XUrlCapture* capture = XUrlCapture::instance();
     QCOMPARE(capture->loginState(), 0);
@@ -143,6 +149,20 @@ void TestCaptureLogin::brokenLogInConnection()
     QCOMPARE(task->statusText(), QStringLiteral("Network error!"));
     QCOMPARE(loginFailed->size(), 1);
     QCOMPARE(loginFailed->first().first().toInt(), -1997);
+}
+
+void TestCaptureLogin::untrustedCertificate()
+{
+    // Until the test authority is trusted, the log-in host's certificate is
+    // refused and the account never leaves the program.
+    setAccount(User, fx.server().accountPassword());
+    XDownloadTask* task = fx.makeTask(nico.pageUrl);
+    QCOMPARE(task->start(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(task->status(), XTask::STOPPED, TaskTimeoutMs);
+    QCOMPARE(task->result(), -1997);
+    QCOMPARE(loginFailed->size(), 1);
+    QVERIFY(loginPosts().isEmpty());
+    QVERIFY(fx.server().sessions().isEmpty());
 }
 
 void TestCaptureLogin::logInWithFormCharactersThenDownload()

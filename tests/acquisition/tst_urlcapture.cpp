@@ -102,9 +102,6 @@ void TestUrlCapture::everySite()
     QCOMPARE(status.size(), 3);
     QCOMPARE(status.at(1).at(2).value<XTask::TASK_STATUS>(), XTask::DOWNLOADING);
 
-    if (v.site == QLatin1String("break"))
-        QEXPECT_FAIL("", "the demo page puts <h1> right after the title <div>, where the site rule cannot see it",
-                     Continue);
     QCOMPARE(task->title(), v.title);
     if (v.pageShowsDuration)
         QCOMPARE(task->duration(), v.duration);
