@@ -105,6 +105,7 @@ private:
     int rowOf(XTask* task) const { return m_widget->proxyModel()->rowOfTask(task); }
     QStringList categoryTexts() const;
     XStatusDelegate* statusDelegate() const;
+    static QString loginTipText();
     XThumbnailEditorDelegate* thumbnailDelegate() const;
     void settle();
 
@@ -135,6 +136,11 @@ void TestDownConvertWidget::initTestCase()
     m_setting = content->findChild<QAction*>(QStringLiteral("actionSetting"));
     connect(m_setting, &QAction::triggered, this, [this] { ++m_settingTriggered; });
 
+    // In the Niconico edition without a stored account the log-in cannot run;
+    // the first report of that offers the settings once, right at start.
+    WfMessageBoxAnswerer startup;
+    startup.queueAnswer(QMessageBox::Yes);
+
     m_widget = new XDownConvertWidget(content);
     auto* layout = new QVBoxLayout(content);
     layout->addWidget(m_widget);
@@ -142,6 +148,14 @@ void TestDownConvertWidget::initTestCase()
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame));
     m_model = m_widget->taskModel();
+
+    if (isNicoEdition()) {
+        QTRY_COMPARE(questionTexts(startup), QStringList{ loginTipText() });
+        QCOMPARE(m_settingTriggered, 1);
+        QCOMPARE(settingTabIndex(), 3);
+    }
+    QTest::qWait(50);
+    QCOMPARE(startup.records().size(), isNicoEdition() ? 1 : 0);
     m_widget->setNewTasksNotifier([this](int count, bool convert) { m_notified.append({ count, convert }); });
 }
 
@@ -916,6 +930,13 @@ void TestDownConvertWidget::finishedWorkRunsThePowerAction()
     setTaskFinishOption(QStringLiteral("null"));
 }
 
+QString TestDownConvertWidget::loginTipText()
+{
+    return QStringLiteral("The website login information must be set in order to process the downloading "
+                          "tasks.\r\nDo you want to set it now?")
+           + kSixSpaces;
+}
+
 void TestDownConvertWidget::loginFailureOffersTheSettings()
 {
     const int state = XUrlCapture::instance()->loginState();
@@ -927,25 +948,19 @@ void TestDownConvertWidget::loginFailureOffersTheSettings()
         QVERIFY(answerer.records().isEmpty());
         return;
     }
-    // The Niconico edition without a stored account: the log-in cannot run,
-    // and the first report of it offers the settings once.
     QCOMPARE(state, -1995);
-    const QString text = QStringLiteral("The website login information must be set in order to process the "
-                                        "downloading tasks.\r\nDo you want to set it now?")
-                         + kSixSpaces;
-    answerer.queueAnswer(QMessageBox::Yes);
-    QTRY_COMPARE(questionTexts(answerer), QStringList{ text });
-    QCOMPARE(m_settingTriggered, 1);
-    QCOMPARE(settingTabIndex(), 3);
-
+    // The tip came at start (see initTestCase); later reports ask nothing.
     emit XUrlCapture::instance()->loginFailed(-1995);
     QTest::qWait(50);
-    QCOMPARE(answerer.records().size(), 1);
+    QVERIFY(answerer.records().isEmpty());
 
-    // New downloads ask again and create nothing.
+    // A new download asks again, and the caller creates nothing.
     answerer.queueAnswer(QMessageBox::No);
     QVERIFY(m_widget->loginTipShown());
-    QCOMPARE(questionTexts(answerer), (QStringList{ text, text }));
+    QCOMPARE(questionTexts(answerer), QStringList{ loginTipText() });
+    QCOMPARE(m_settingTriggered, 0);
+    answerer.queueAnswer(QMessageBox::Yes);
+    QVERIFY(m_widget->loginTipShown());
     QCOMPARE(m_settingTriggered, 1);
 }
 
