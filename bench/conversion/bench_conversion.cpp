@@ -177,24 +177,29 @@ void benchConversion(const QString& work, const QString& appDir, int seconds, in
     std::vector<double> taskTimes;
     std::vector<double> startTimes;
     std::vector<double> ffmpegTimes;
+    // The two sides take turns going first, so that a change of the machine's
+    // load during the benchmark does not favour one of them.
     for (int i = 0; i < runs; ++i) {
-        const TaskRun run = runTask(clip, outDir.path(), profile, appDir);
-        if (!run.ok) {
-            out() << "conversion: task run failed" << Qt::endl;
+        const auto taskSide = [&]() {
+            const TaskRun run = runTask(clip, outDir.path(), profile, appDir);
+            taskTimes.push_back(run.seconds);
+            startTimes.push_back(run.startSeconds);
+            QFile::remove(run.output);
+            return run.ok;
+        };
+        const auto ffmpegSide = [&]() {
+            QElapsedTimer clock;
+            clock.start();
+            const bool ok = runProgram(QStringLiteral("ffmpeg"), args);
+            ffmpegTimes.push_back(clock.nsecsElapsed() / 1e9);
+            QFile::remove(direct);
+            return ok;
+        };
+        const bool ok = i % 2 ? ffmpegSide() && taskSide() : taskSide() && ffmpegSide();
+        if (!ok) {
+            out() << "conversion: a run failed" << Qt::endl;
             return;
         }
-        taskTimes.push_back(run.seconds);
-        startTimes.push_back(run.startSeconds);
-        QFile::remove(run.output);
-
-        QElapsedTimer clock;
-        clock.start();
-        if (!runProgram(QStringLiteral("ffmpeg"), args)) {
-            out() << "conversion: direct ffmpeg run failed" << Qt::endl;
-            return;
-        }
-        ffmpegTimes.push_back(clock.nsecsElapsed() / 1e9);
-        QFile::remove(direct);
         out() << QStringLiteral("  run %1: task %2 s (start() %3 s), ffmpeg %4 s")
                      .arg(i + 1)
                      .arg(taskTimes.back(), 0, 'f', 2)
