@@ -128,6 +128,11 @@ void XDownConvertWidget::initCategoryList()
 {
     QListWidget* list = form->listWidget;
     list->setObjectName(QStringLiteral("taskTypeList"));
+    // Long names (and translations) wrap inside the fixed width rather than
+    // hiding the count behind a scroll bar.
+    list->setIconSize(QSize(16, 16));
+    list->setWordWrap(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int row = 0; row < categoryCount(); ++row)
         list->addItem(QString());
     loadCategoryIcons();
@@ -361,6 +366,10 @@ void XDownConvertWidget::switchTaskView()
     if (list) {
         header->setSectionResizeMode(XTaskModel::StatusIconColumn, QHeaderView::Fixed);
         header->resizeSection(XTaskModel::StatusIconColumn, 26);
+        header->resizeSection(XTaskModel::TitleColumn, 240);
+        header->resizeSection(XTaskModel::ProfileColumn, 120);
+        header->resizeSection(XTaskModel::DurationColumn, 70);
+        header->resizeSection(XTaskModel::FileSizeColumn, 90);
         header->resizeSection(XTaskModel::StatusColumn, 20);
     } else {
         header->resizeSection(XTaskModel::ThumbnailViewColumn, 20);

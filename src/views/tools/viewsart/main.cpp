@@ -82,8 +82,9 @@ void play(QPainter& p)
     p.drawPath(triangle(39, 29, 42));
 }
 
-// The picture of a task without a thumbnail: a film frame with a faded play
-// mark (design grid 128 x 96).
+// The picture of a task without a thumbnail: a film frame around a small
+// clapperboard (design grid 128 x 96). It carries no play mark, so that it is
+// never taken for a finished video.
 void noThumbnail(QPainter& p)
 {
     QLinearGradient back(0, 0, 0, 96);
@@ -100,12 +101,27 @@ void noThumbnail(QPainter& p)
     }
     p.setBrush(QColor(255, 255, 255, 28));
     p.drawRect(QRectF(6, 16, 116, 64));
-    p.setPen(pen(QColor(255, 255, 255, 120), 2.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(46, 30, 36, 36));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 140));
-    p.drawPath(triangle(59, 39, 18));
+    // The clapperboard: a slate with a striped, slightly lifted bar.
+    const QColor ink(255, 255, 255, 130);
+    p.setBrush(ink);
+    p.drawRoundedRect(QRectF(44, 46, 40, 24), 2.5, 2.5);
+    p.save();
+    p.translate(44, 45);
+    p.rotate(-14);
+    p.drawRoundedRect(QRectF(0, -6, 40, 7), 1.5, 1.5);
+    p.setBrush(QColor(0x46, 0x50, 0x5e));
+    for (int i = 0; i < 4; ++i) {
+        QPainterPath stripe;
+        stripe.moveTo(4 + i * 10, -6);
+        stripe.lineTo(9 + i * 10, -6);
+        stripe.lineTo(6 + i * 10, 1);
+        stripe.lineTo(1 + i * 10, 1);
+        stripe.closeSubpath();
+        p.drawPath(stripe);
+    }
+    p.restore();
+    p.setBrush(QColor(0x46, 0x50, 0x5e));
+    p.drawRect(QRectF(44, 46, 40, 3));
 }
 
 // Category icons (design grid 100 x 100).
