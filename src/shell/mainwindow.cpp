@@ -13,6 +13,7 @@
 #include "xpreferencedialog.h"
 #include "xstatuswidget.h"
 #include "xtaskcontrl.h"
+#include "xtaskmodel.h"
 
 #include "wf.h"
 #include "wfapplication.h"

@@ -9,6 +9,7 @@
 #include "xtaskmodel.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QtTest>
 
 ShellFixture::ShellFixture() = default;
@@ -63,6 +64,9 @@ MainWindow* ShellFixture::window()
     if (!m_window) {
         m_window = std::make_unique<MainWindow>();
         m_window->show(true);
+        // The window places itself (saved places) right after it starts;
+        // let that happen before a test moves or resizes it.
+        QCoreApplication::processEvents();
     }
     return m_window.get();
 }
@@ -116,10 +120,20 @@ void ModalDriver::poll()
         return;
     }
     QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog || !dialog->isVisible())
+    if (!dialog || !dialog->isVisible() || dialog == m_handled)
         return;
-    m_timer.stop();
+    if (m_seen) {
+        // A second dialog was not expected: close it so the test goes on
+        // (and fails on what it checks) instead of waiting for a person.
+        ++m_unexpected;
+        if (auto* d = qobject_cast<QDialog*>(dialog))
+            d->reject();
+        else
+            dialog->close();
+        return;
+    }
     m_seen = true;
+    m_handled = dialog;
     m_className = QString::fromLatin1(dialog->metaObject()->className());
     m_act(dialog);
 }

@@ -58,7 +58,8 @@ private:
 
 // Drives the next application-modal dialog: once it is open, `act` gets it
 // (and typically accepts or rejects it). Polls while event loops run, and
-// gives up after `timeoutMs`, so no test ever hangs on a dialog.
+// gives up after `timeoutMs`, so no test ever hangs on a dialog; any further
+// modal dialog that opens in that time is rejected and counted.
 class ModalDriver : public QObject
 {
     Q_OBJECT
@@ -68,6 +69,7 @@ public:
 
     bool seen() const { return m_seen; }
     QString className() const { return m_className; }
+    int unexpected() const { return m_unexpected; }
 
 private:
     void poll();
@@ -76,6 +78,8 @@ private:
     QTimer m_timer;
     int m_left;
     bool m_seen = false;
+    QPointer<QWidget> m_handled;
+    int m_unexpected = 0;
     QString m_className;
 };
 

@@ -7,13 +7,16 @@
 #include "mainwindow.h"
 #include "uistate.h"
 #include "wfmessageboxanswerer.h"
+#include "wf.h"
 #include "wfpopwidget.h"
+#include "wfpref.h"
 #include "xdownconvertwidget.h"
 #include "xdropzone.h"
 #include "xpref_general.h"
 #include "xpref_task.h"
 #include "xtask.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -174,7 +177,8 @@ void TestIntake::secondStartOpensPrefilledDialog()
     QCOMPARE(driver.className(), QStringLiteral("XCreateTaskDialog"));
     QCOMPARE(shown, page);
     QVERIFY(guarded);
-    QVERIFY(second.waitForFinished(60000));
+    QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(60000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
 
     // The tray and the drop zone are back, and the task carries the defaults.
@@ -255,10 +259,13 @@ void TestIntake::dropUriListOfPages()
     MainWindow* window = m_fixture.window();
     WfMessageBoxAnswerer answerer;
     const QString first = m_fixture.pageUrl(QStringLiteral("youtube"));
-    const QString second = m_fixture.pageUrl(QStringLiteral("vimeo"));
+    const QString second = m_fixture.pageUrl(QStringLiteral("metacafe"));
+    // A page of a site the program does not serve is left out like any
+    // address that is no video page.
+    const QString unserved = m_fixture.pageUrl(QStringLiteral("vimeo"));
 
     QMimeData data;
-    data.setUrls({QUrl(first), QUrl(QStringLiteral("http://www.example.org/not-a-video")), QUrl(second)});
+    data.setUrls({QUrl(first), QUrl(QStringLiteral("http://www.example.org/not-a-video")), QUrl(unserved), QUrl(second)});
     drop(window, &data);
 
     QCOMPARE(m_fixture.tasks().size(), 2);
@@ -436,12 +443,15 @@ void TestIntake::conversionFileDialog()
         startDir = dialog->directory().absolutePath();
         guarded = window->isModalGuardActive() && !window->trayIcon()->contextMenu();
         dialog->setDirectory(m_mediaDir);
-        dialog->selectFile(QStringLiteral("\"%1\" \"%2\"").arg(QFileInfo(m_flv).fileName(), QFileInfo(m_mp4).fileName()));
-        dialog->accept();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QStringLiteral("\"%1\" \"%2\"").arg(QFileInfo(m_flv).fileName(), QFileInfo(m_mp4).fileName()));
+        static_cast<QDialog*>(dialog)->accept();
     });
     window->findChild<QAction*>(QStringLiteral("actionNewConvert"))->trigger();
 
     QVERIFY(driver.seen());
+    QCOMPARE(driver.unexpected(), 0);
     QCOMPARE(caption, QStringLiteral("Please choose the files for conversion"));
     QCOMPARE(filters, (QStringList{QStringLiteral("All Supported Video Files (*.flv *.mp4)"),
                                    QStringLiteral("Flash Video Format ( *.flv )"),

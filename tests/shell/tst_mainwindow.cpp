@@ -8,6 +8,7 @@
 #include "uistate.h"
 #include "wfapplication.h"
 #include "wflangitemmodel.h"
+#include "wfpref.h"
 #include "wfmessageboxanswerer.h"
 #include "xdownconvertwidget.h"
 #include "xdropzone.h"
@@ -17,10 +18,13 @@
 #include "xstatuswidget.h"
 #include "xtask.h"
 #include "xtaskcontrl.h"
+#include "xtaskmodel.h"
 #include "xtextprogressbar.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFrame>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
@@ -37,7 +41,7 @@ QStringList entryNames(const QWidget* menu)
     for (QAction* action : menu->actions()) {
         if (action->isSeparator())
             names << QStringLiteral("-");
-        else if (action->menu())
+        else if (action->objectName().isEmpty() && action->menu())
             names << action->menu()->objectName();
         else
             names << action->objectName();
@@ -402,12 +406,13 @@ void TestMainWindow::toolbarParity()
     MainWindow* window = m_fixture.window();
     QWidget* frame = window->widgetFrame();
     auto* mid = window->findChild<QFrame*>(QStringLiteral("frmToolBarMid"));
-    for (int width : {900, 901, 902, 903}) {
-        frame->resize(width, 640);
+    for (int width : {770, 771, 772, 773}) {
+        frame->resize(width, 560);
         // An even middle frame costs the window one more pixel, once.
         QTRY_VERIFY(mid->width() % 2 == 1);
-        QVERIFY(frame->width() == width || frame->width() == width + 1);
-        QCOMPARE(frame->height(), 640);
+        QVERIFY2(frame->width() == width || frame->width() == width + 1,
+                 qPrintable(QStringLiteral("%1 for %2").arg(frame->width()).arg(width)));
+        QCOMPARE(frame->height(), 560);
     }
 
     frame->showMaximized();
