@@ -1169,4 +1169,146 @@ Optionen:
         <translation>Rahmen</translation>
     </message>
 </context>
+<context>
+    <name>SearchBar</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Download All</source>
+        <translation>Alle herunterladen</translation>
+    </message>
+</context>
+<context>
+    <name>XFeedDialog</name>
+    <message>
+        <source>YouTube Video Browser</source>
+        <translation>YouTube-Videobrowser</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Play Video</source>
+        <translation>Video abspielen</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>Download Video</source>
+        <translation>Video herunterladen</translation>
+    </message>
+    <message>
+        <source>Download All</source>
+        <translation>Alle herunterladen</translation>
+    </message>
+    <message>
+        <source>Download All Videos</source>
+        <translation>Alle Videos herunterladen</translation>
+    </message>
+</context>
+<context>
+    <name>web_Page</name>
+    <message>
+        <source>Failed to convert</source>
+        <translation>Konvertierung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Failed to download</source>
+        <translation>Download fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>web_feed_contentPage</name>
+    <message>
+        <source>Views</source>
+        <translation>Aufrufe</translation>
+    </message>
+    <message>
+        <source>Loading....</source>
+        <translation>Wird geladen ....</translation>
+    </message>
+    <message>
+        <source>Failed to get video data</source>
+        <translation>Videodaten konnten nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>No eligible videos found for</source>
+        <translation>Keine passenden Videos gefunden für</translation>
+    </message>
+    <message>
+        <source>No eligible videos found</source>
+        <translation>Keine passenden Videos gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>web_feed_headPage</name>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Download All</source>
+        <translation>Alle herunterladen</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Download All Videos</source>
+        <translation>Alle Videos herunterladen</translation>
+    </message>
+</context>
+<context>
+    <name>web_feed_tabPage</name>
+    <message>
+        <source>Recent Videos</source>
+        <translation>Neueste Videos</translation>
+    </message>
+    <message>
+        <source>Most Viewed</source>
+        <translation>Meistgesehen</translation>
+    </message>
+    <message>
+        <source>Top Rated</source>
+        <translation>Am besten bewertet</translation>
+    </message>
+    <message>
+        <source>Rising Videos</source>
+        <translation>Aufsteigende Videos</translation>
+    </message>
+    <message>
+        <source>Watch on Mobile</source>
+        <translation>Für Mobilgeräte</translation>
+    </message>
+    <message>
+        <source>Most Discussed</source>
+        <translation>Meistdiskutiert</translation>
+    </message>
+    <message>
+        <source>Top Favorited</source>
+        <translation>Häufigste Favoriten</translation>
+    </message>
+    <message>
+        <source>Spotlight Videos</source>
+        <translation>Im Rampenlicht</translation>
+    </message>
+    <message>
+        <source>Most Responded</source>
+        <translation>Meiste Antworten</translation>
+    </message>
+</context>
 </TS>
