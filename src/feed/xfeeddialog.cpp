@@ -395,8 +395,13 @@ void XFeedDialog::changeEvent(QEvent* event)
 
 bool XFeedDialog::event(QEvent* event)
 {
-    if (event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show) {
+        // Shown by other means than show(bool) (setVisible, a restored
+        // place): the page still comes with the first showing.
+        if (m_pageAddress.isEmpty())
+            loadFeedPage(true);
         emit feedDialogHide(false);
+    }
     else if (event->type() == QEvent::Close)
         emit feedDialogHide(true);
     return WfDialog::event(event);

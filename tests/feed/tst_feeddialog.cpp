@@ -188,6 +188,13 @@ void TestFeedDialog::firstShowLoadsOnce()
     QCOMPARE(started.count(), 1);
     m_dialog->close();
     QCOMPARE(hidden.last().at(0).toBool(), true);
+
+    // A dialog made visible by other means loads its page too.
+    XFeedDialog other;
+    QSignalSpy otherStarted(other.webView(), &QWebView::loadStarted);
+    other.setVisible(true);
+    QVERIFY(other.pageAddress().contains(QStringLiteral("/html/feed.html?type=most_recent&")));
+    QTRY_COMPARE(otherStarted.count(), 1);
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("YouTube Video Browser"));
 }
 
