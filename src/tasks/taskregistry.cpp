@@ -2,69 +2,45 @@
 
 #include "autosaver.h"
 #include "sitecatalogue.h"
+#include "taskfile.h"
 #include "taskslog.h"
 #include "wf.h"
 #include "xconverttask.h"
 #include "xdownloadtask.h"
 
 #include <QDir>
-#include <QSettings>
 
 namespace {
 
 const QString DownloadKind = QStringLiteral("download");
 const QString ConvertKind = QStringLiteral("convert");
 
-QString groupName(const QString& kind, int index)
-{
-    return QStringLiteral("%1_%2").arg(kind).arg(index);
-}
-
 QString addressText(const void* p)
 {
     return QStringLiteral("0x%1").arg(quintptr(p), 0, 16);
 }
 
-// Reads the stored fields into a task in the order that keeps files in place:
-// the file name comes after the title and the folders, so setting those does
-// not rename or move anything.
-void applyStoredFields(XTask* task, const QSettings& ini)
+// Applies the stored fields in the order that keeps files in place: the file
+// name comes after the title and the folders, so setting those does not
+// rename or move anything.
+void applyRecord(XTask* task, const TaskFile::Record& r)
 {
-    const QString srcUrl = ini.value(QStringLiteral("srcUrl")).toString();
-    task->setSrcUrl(srcUrl);
-    if (!srcUrl.isEmpty() && isSupportedSite(srcUrl))
-        task->setUrl(srcUrl);
+    task->setSrcUrl(r.srcUrl);
+    if (!r.srcUrl.isEmpty() && isSupportedSite(r.srcUrl))
+        task->setUrl(r.srcUrl);
     else
-        task->setUrl(ini.value(QStringLiteral("url")).toString());
-    task->setAssociateId(ini.value(QStringLiteral("associateId")).toString());
-    task->setTitle(ini.value(QStringLiteral("title")).toString());
-    task->setSavePath(ini.value(QStringLiteral("savePath")).toString());
-    task->setTempSavePath(ini.value(QStringLiteral("tempSavePath")).toString());
-    task->setProfileId(ini.value(QStringLiteral("profileId")).toString());
-    task->setFileName(ini.value(QStringLiteral("fileName")).toString());
-    task->setThumbFileName(ini.value(QStringLiteral("thumbFileName")).toString());
-    task->setFileSize(ini.value(QStringLiteral("fileSize")).toLongLong());
-    task->setDuration(ini.value(QStringLiteral("duration")).toInt());
-    task->setResult(ini.value(QStringLiteral("result")).toInt());
-    task->setVisible(ini.value(QStringLiteral("visible"), false).toBool());
-}
-
-void writeStoredFields(QSettings& ini, const XTask* task)
-{
-    ini.setValue(QStringLiteral("id"), task->id());
-    ini.setValue(QStringLiteral("associateId"), task->associateId());
-    ini.setValue(QStringLiteral("srcUrl"), task->srcUrl());
-    ini.setValue(QStringLiteral("url"), task->url());
-    ini.setValue(QStringLiteral("title"), task->title());
-    ini.setValue(QStringLiteral("savePath"), task->savePath());
-    ini.setValue(QStringLiteral("tempSavePath"), task->tempSavePath());
-    ini.setValue(QStringLiteral("profileId"), task->profileId());
-    ini.setValue(QStringLiteral("fileName"), task->fileName());
-    ini.setValue(QStringLiteral("thumbFileName"), task->thumbFileName());
-    ini.setValue(QStringLiteral("fileSize"), task->fileSize());
-    ini.setValue(QStringLiteral("duration"), task->duration());
-    ini.setValue(QStringLiteral("result"), task->result());
-    ini.setValue(QStringLiteral("visible"), task->visible());
+        task->setUrl(r.url);
+    task->setAssociateId(r.associateId);
+    task->setTitle(r.title);
+    task->setSavePath(r.savePath);
+    task->setTempSavePath(r.tempSavePath);
+    task->setProfileId(r.profileId);
+    task->setFileName(r.fileName);
+    task->setThumbFileName(r.thumbFileName);
+    task->setFileSize(r.fileSize);
+    task->setDuration(r.duration);
+    task->setResult(r.result);
+    task->setVisible(r.visible);
 }
 
 // Changes of fields that the files do not hold need no save.
@@ -73,15 +49,16 @@ bool isStoredField(XTask::DATA_CHANGED changed)
     return changed != XTask::PROGRESS_CHANGED && changed != XTask::STATUS_CHANGED;
 }
 
+// The records of the tasks that are written: all but those marked removed.
 template <typename Map>
-QList<XTask*> liveTasks(const Map& map)
+QList<TaskFile::Record> liveRecords(const Map& map)
 {
-    QList<XTask*> tasks;
-    tasks.reserve(map.size());
+    QList<TaskFile::Record> records;
+    records.reserve(map.size());
     for (XTask* task : map)
         if (!task->removed())
-            tasks.append(task);
-    return tasks;
+            records.append(TaskFile::recordOf(task));
+    return records;
 }
 
 } // namespace
@@ -230,8 +207,8 @@ bool TaskRegistry::isSavePending() const
 
 bool TaskRegistry::save()
 {
-    const bool downloadsWritten = writeFile(DownloadKind, liveTasks(m_downloads));
-    const bool conversionsWritten = writeFile(ConvertKind, liveTasks(m_conversions));
+    const bool downloadsWritten = TaskFile::write(filePath(DownloadKind), DownloadKind, liveRecords(m_downloads));
+    const bool conversionsWritten = TaskFile::write(filePath(ConvertKind), ConvertKind, liveRecords(m_conversions));
     return downloadsWritten && conversionsWritten;
 }
 
@@ -255,34 +232,21 @@ void TaskRegistry::load()
 
 void TaskRegistry::loadFile(const QString& kind)
 {
-    QSettings ini(filePath(kind), QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
-        qCWarning(lcTasks) << "unreadable lines in" << ini.fileName();
-    const int count = ini.value(kind + QStringLiteral("/count"), 0).toInt();
     const bool isDownload = kind == DownloadKind;
-    for (int i = 0; i < count; ++i) {
-        ini.beginGroup(groupName(kind, i));
-        const QString id = ini.value(QStringLiteral("id")).toString();
-        if (id.isEmpty()) {
-            // A group without an id ends its file; the tasks before it stay.
-            ini.endGroup();
-            break;
-        }
-        if (findById(id)) {
-            qCWarning(lcTasks) << "skipping a second task with the id" << id << "in" << ini.fileName();
-            ini.endGroup();
+    for (const TaskFile::Record& record : TaskFile::read(filePath(kind), kind)) {
+        if (findById(record.id)) {
+            qCWarning(lcTasks) << "skipping a second task with the id" << record.id << "in" << filePath(kind);
             continue;
         }
         if (isDownload) {
-            auto task = new XDownloadTask(id);
-            m_downloads.insert(id, task);
-            applyStoredFields(task, ini);
+            auto task = new XDownloadTask(record.id);
+            m_downloads.insert(record.id, task);
+            applyRecord(task, record);
         } else {
-            auto task = new XConvertTask(id);
-            m_conversions.insert(id, task);
-            applyStoredFields(task, ini);
+            auto task = new XConvertTask(record.id);
+            m_conversions.insert(record.id, task);
+            applyRecord(task, record);
         }
-        ini.endGroup();
     }
     m_rowsValid = false;
 }
@@ -306,27 +270,6 @@ void TaskRegistry::showOrphans()
         check(task);
     for (XTask* task : qAsConst(m_conversions))
         check(task);
-}
-
-bool TaskRegistry::writeFile(const QString& kind, const QList<XTask*>& tasks) const
-{
-    QSettings ini(filePath(kind), QSettings::IniFormat);
-    int i = 0;
-    for (const XTask* task : tasks) {
-        ini.beginGroup(groupName(kind, i));
-        writeStoredFields(ini, task);
-        ini.endGroup();
-        ++i;
-    }
-    ini.setValue(kind + QStringLiteral("/count"), i);
-    ini.sync();
-    // A format error comes from reading the old file (lines that were not
-    // understood); the new file is written all the same.
-    if (ini.status() == QSettings::AccessError) {
-        qCWarning(lcTasks) << "cannot write" << ini.fileName();
-        return false;
-    }
-    return true;
 }
 
 void TaskRegistry::watch(XTask* task)

@@ -27,9 +27,8 @@ class XDownloadTask;
 // at most those last seconds. Each file is replaced as a whole, so an
 // interrupted write leaves the previous complete file.
 //
-// File format ("download.ini", "convert.ini" in the folder "config" of the
-// application data): group <kind> with "count", then groups <kind>_0 ...
-// <kind>_<count-1> with the fourteen stored fields of a task.
+// The files are "download.ini" and "convert.ini" in the folder "config" of
+// the application data (TaskFile has the format).
 class TaskRegistry : public QObject
 {
     Q_OBJECT
@@ -92,7 +91,6 @@ private slots:
 private:
     void load();
     void loadFile(const QString& kind);
-    bool writeFile(const QString& kind, const QList<XTask*>& tasks) const;
     void showOrphans();
     void watch(XTask* task);
     void ensureRows() const;

@@ -2,6 +2,7 @@
 // groups, broken and hand-edited files, the automatic save after changes, and
 // a process killed with SIGKILL, both after its changes were saved and in the
 // middle of writing.
+#include "taskfile.h"
 #include "taskregistry.h"
 #include "xconverttask.h"
 #include "xdownloadtask.h"
@@ -18,6 +19,7 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <climits>
 #include <csignal>
 #include <cstring>
 
@@ -126,6 +128,10 @@ private slots:
     void cleanup();
 
     void freshInstallationStartsEmpty();
+    void canonicalTextReadsAsSettingsDo_data();
+    void canonicalTextReadsAsSettingsDo();
+    void otherLayoutsAreReadBySettings_data();
+    void otherLayoutsAreReadBySettings();
     void roundTripOfEveryField();
     void staleGroupsAreIgnored();
     void groupWithoutIdEndsTheFile();
@@ -168,6 +174,97 @@ void TestTaskRegistry::freshInstallationStartsEmpty()
     QVERIFY(!registry.isSavePending());
 }
 
+void TestTaskRegistry::canonicalTextReadsAsSettingsDo_data()
+{
+    QTest::addColumn<QString>("text");
+    const QStringList texts = {QString(), QStringLiteral("plain"), QStringLiteral("@starts with at"),
+                               QStringLiteral("@@twice"), QStringLiteral("@String(x)"), QStringLiteral("@Invalid()"),
+                               QStringLiteral(" blank at both ends "), QStringLiteral("a,b"), QStringLiteral("k=v;w"),
+                               QStringLiteral("tab\tnew\nline\rcr\a\b\f\v"), QStringLiteral("\u00e9" "1f after escape"),
+                               QStringLiteral("nul\u0000" "7 and more"), QStringLiteral("\"q\" \\ \\\\"),
+                               QStringLiteral("\u007f\u0080\uffff\u4e2d\U0001F3B5"), QStringLiteral("123"),
+                               QStringLiteral("true"), QStringLiteral("(a, b)"), QStringLiteral("[group]"),
+                               QStringLiteral("#not a comment"), QStringLiteral("; nor this"), QStringLiteral("\u0001\u001f")};
+    for (const QString& text : texts)
+        QTest::newRow(qPrintable(QString::fromLatin1(text.toUtf8().toPercentEncoding(" @,;=()")))) << text;
+}
+
+// The written text reads back the same through QSettings and through the
+// one-pass reader.
+void TestTaskRegistry::canonicalTextReadsAsSettingsDo()
+{
+    QFETCH(QString, text);
+    TaskFile::Record record;
+    record.id = QStringLiteral("1_00001_x");
+    record.associateId = text;
+    record.srcUrl = text;
+    record.url = text;
+    record.title = text;
+    record.savePath = text;
+    record.tempSavePath = text;
+    record.profileId = text;
+    record.fileName = text;
+    record.thumbFileName = text;
+    record.fileSize = Q_INT64_C(-5000000000);
+    record.duration = INT_MAX;
+    record.result = INT_MIN;
+    record.visible = true;
+    const QList<TaskFile::Record> records = {record, record};
+
+    const QString path = m_dir->filePath(QStringLiteral("t.ini"));
+    QVERIFY(TaskFile::write(path, QStringLiteral("convert"), records));
+    const QList<TaskFile::Record> viaSettings = TaskFile::readWithSettings(path, QStringLiteral("convert"));
+    QCOMPARE(viaSettings.size(), 2);
+    QCOMPARE(viaSettings.at(0).title, text);
+    QVERIFY(viaSettings == records);
+    QList<TaskFile::Record> onePass;
+    QVERIFY(TaskFile::parseCanonical(TaskFile::format(QStringLiteral("convert"), records), QStringLiteral("convert"),
+                                     &onePass));
+    QVERIFY(onePass == records);
+}
+
+void TestTaskRegistry::otherLayoutsAreReadBySettings_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray head = "[download]\ncount=1\n\n[download_0]\n";
+    const QByteArray tail = "fileSize=1\nduration=2\nresult=3\nvisible=true\n\n";
+    const QByteArray middle = "associateId=\nsrcUrl=\nurl=u\ntitle=t\nsavePath=\ntempSavePath=\nprofileId=\n"
+                              "fileName=\nthumbFileName=\n";
+    QTest::newRow("canonical") << head + "id=a\n" + middle + tail;
+    QTest::newRow("keys in another order") << head + middle + "id=a\n" + tail;
+    QTest::newRow("line ends with CR LF") << QByteArray(head + "id=a\n" + middle + tail).replace("\n", "\r\n");
+    QTest::newRow("a comment") << "; edited\n" + head + "id=a\n" + middle + tail;
+    QTest::newRow("an extra key") << head + "id=a\nextra=1\n" + middle + tail;
+    QTest::newRow("blanks around the value") << head + "id = a \n" + middle + tail;
+    QTest::newRow("an octal escape") << head + "id=a\\07\n" + middle + tail;
+    QTest::newRow("a quote escape") << head + "id=a\\'b\n" + middle + tail;
+    QTest::newRow("a list") << head + "id=a\n" + QByteArray(middle).replace("title=t", "title=a,b") + tail;
+    QTest::newRow("a byte array") << head + "id=@ByteArray(abc)\n" + middle + tail;
+    QTest::newRow("a long hex escape") << head + "id=\\x10000\n" + middle + tail;
+    QTest::newRow("a number with a sign") << head + "id=a\n" + middle + QByteArray(tail).replace("=1", "=+1");
+    QTest::newRow("visible as a number") << head + "id=a\n" + middle + QByteArray(tail).replace("true", "1");
+    QTest::newRow("no end of line") << head + "id=a\n" + middle + tail.left(tail.size() - 2);
+    QTest::newRow("a stale group") << head + "id=a\n" + middle + tail + "[download_1]\nid=b\n";
+}
+
+// Texts in any other layout go to QSettings and read as it reads them.
+void TestTaskRegistry::otherLayoutsAreReadBySettings()
+{
+    QFETCH(QByteArray, text);
+    const QString path = m_dir->filePath(QStringLiteral("download.ini"));
+    QVERIFY(writeText(path, text));
+    const QList<TaskFile::Record> viaSettings = TaskFile::readWithSettings(path, QStringLiteral("download"));
+    QCOMPARE(viaSettings.size(), 1);
+    QList<TaskFile::Record> onePass;
+    const bool canonical = TaskFile::parseCanonical(text, QStringLiteral("download"), &onePass);
+    QCOMPARE(canonical, QByteArray(QTest::currentDataTag()) == "canonical");
+    if (canonical)
+        QVERIFY(onePass == viaSettings);
+    else
+        QVERIFY(onePass.isEmpty());
+    QVERIFY(TaskFile::read(path, QStringLiteral("download")) == viaSettings);
+}
+
 void TestTaskRegistry::roundTripOfEveryField()
 {
     QList<QVariantList> expected;
@@ -184,6 +281,19 @@ void TestTaskRegistry::roundTripOfEveryField()
         download->setAssociateId(conversion->id());
         conversion->setAssociateId(download->id());
         download->setVisible(false);
+        // Texts that the file syntax must escape or quote.
+        const QStringList hard = {QStringLiteral("@starts with at"), QStringLiteral("@@twice"),
+                                  QStringLiteral(" blank at both ends "), QStringLiteral("a,b"),
+                                  QStringLiteral("key=value;more"), QStringLiteral("tab\tnew\nline\rcr"),
+                                  QStringLiteral("\u00e9" "1f hex digit after an escape"), QStringLiteral("nul\u0000" "7"),
+                                  QStringLiteral("\"\\\""), QStringLiteral("\u007f\u0080\uffff"), QStringLiteral("123"),
+                                  QStringLiteral("true"), QStringLiteral("@Invalid()"), QStringLiteral("(a, b)"), QString()};
+        for (const QString& text : hard) {
+            XTask* task = model.createTask(m_dir->filePath("hard.avi"), 1);
+            task->setTitle(text);
+            task->setProfileId(text);
+            task->setSavePath(text.isEmpty() ? QStringLiteral("x") : text);
+        }
         // A stream captured in the mini browser keeps the stream as its url.
         XTask* captured = model.createTask(StreamB, 0);
         captured->setSrcUrl(VimeoPage);
@@ -195,7 +305,7 @@ void TestTaskRegistry::roundTripOfEveryField()
     } // the model writes the files when it goes
 
     QCOMPARE(storedCount(downloadFile(), "download"), 4);
-    QCOMPARE(storedCount(convertFile(), "convert"), 2);
+    QCOMPARE(storedCount(convertFile(), "convert"), 17);
     TaskRegistry restored(configDir());
     XTaskModel model(&restored, nullptr);
     QCOMPARE(model.rowCount(), expected.size());
@@ -208,7 +318,7 @@ void TestTaskRegistry::roundTripOfEveryField()
         QCOMPARE(task->type(), row < 4 ? 0 : 1);
     }
     QVERIFY(qobject_cast<XDownloadTask*>(model.taskAt(0)));
-    QVERIFY(qobject_cast<XConvertTask*>(model.taskAt(5)));
+    QVERIFY(qobject_cast<XConvertTask*>(model.taskAt(20)));
     // Loading sets no field twice and so schedules no save.
     QVERIFY(!restored.isSavePending());
 }
@@ -225,11 +335,16 @@ void TestTaskRegistry::staleGroupsAreIgnored()
         model.removeTask(model.taskAt(1));
         QVERIFY(registry.save());
     }
-    QSettings ini(downloadFile(), QSettings::IniFormat);
-    QCOMPARE(ini.value("download/count").toInt(), 2);
-    QCOMPARE(ini.value("download_0/id").toString(), ids.at(0));
-    QCOMPARE(ini.value("download_1/id").toString(), ids.at(2));
-    QVERIFY(ini.contains("download_2/id")); // left from the longer list
+    {
+        QSettings ini(downloadFile(), QSettings::IniFormat);
+        QCOMPARE(ini.value("download/count").toInt(), 2);
+        QCOMPARE(ini.value("download_0/id").toString(), ids.at(0));
+        QCOMPARE(ini.value("download_1/id").toString(), ids.at(2));
+        // A group beyond "count", as a longer list of an earlier write may
+        // leave it, is never read.
+        ini.setValue("download_2/id", ids.at(1));
+        ini.setValue("download_2/url", PageA);
+    }
 
     TaskRegistry restored(configDir());
     QCOMPARE(restored.count(), 2);
