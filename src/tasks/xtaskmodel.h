@@ -41,7 +41,8 @@ public:
 
     // A model over the program's registry (created and loaded on first use).
     explicit XTaskModel(QObject* parent = nullptr);
-    // A model over another registry (tests, tools); not owned.
+    // A model over another registry (tests, tools); not owned, and it must
+    // outlive the model, which writes it when it goes.
     XTaskModel(TaskRegistry* registry, QObject* parent);
     // Writes the registry.
     ~XTaskModel() override;
