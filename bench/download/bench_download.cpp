@@ -37,6 +37,7 @@
 #include <QWebFrame>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 namespace {
@@ -68,12 +69,23 @@ bool resetPeakRss()
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
+// Runs the event loop until `done` holds or the time is up. The loop sleeps
+// between events: a busy wait would take a core from the download.
 void waitFor(const std::function<bool()>& done, int timeoutMs)
 {
+    if (done())
+        return;
+    QEventLoop loop;
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    QTimer check;
+    check.setInterval(10);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() >= timeoutMs)
+            loop.quit();
+    });
+    check.start();
+    loop.exec();
 }
 
 class DemoWebProcess
@@ -229,6 +241,17 @@ public:
                   << " MiB, peak " << peakKiB / 1024 << " MiB (+" << (peakKiB - idleKiB) / 1024 << " MiB"
                   << (peakReset ? "" : ", peak not reset: includes start-up") << ")" << Qt::endl;
             QFile::remove(task->fileName());
+            // What the hidden page's own player fetched of the same stream
+            // before the capture stopped it (it shares the network).
+            qint64 playerBytes = 0;
+            for (const QJsonValue& value : m_web.control(QStringLiteral("/requests")).array()) {
+                const QJsonObject request = value.toObject();
+                if (request.value(QStringLiteral("url")).toString().startsWith(streamUrl)
+                    && request.value(QStringLiteral("headers")).toObject().contains(QStringLiteral("Referer")))
+                    playerBytes += qint64(request.value(QStringLiteral("bodyBytesSent")).toDouble());
+            }
+            m_web.control(QStringLiteral("/requests/clear"));
+            out() << "  the page's player took " << playerBytes / (1024 * 1024) << " MiB of the stream" << Qt::endl;
 
             const QString curlFile = m_workDir + QStringLiteral("/curl.bin");
             const CurlFigure curl = runCurl(m_web.port(), streamUrl, curlFile);

@@ -350,7 +350,7 @@ void XDownloadTask::downloadReadyRead()
         return;
     }
     if (m_speedLimit <= 0) {
-        m_reply->setReadBufferSize(unlimitedBufferSize());
+        setReadBuffer(unlimitedBufferSize());
         // What is left is less than a block: let the network layer go on.
         if (m_reply->bytesAvailable() > 0)
             requestMore();
@@ -365,6 +365,14 @@ void XDownloadTask::downloadReadyRead()
 void XDownloadTask::requestMore()
 {
     m_reply->peek(m_reply->bytesAvailable() + 1);
+}
+
+// Every change of a reply's read buffer is a message to the network thread:
+// only real changes are sent.
+void XDownloadTask::setReadBuffer(qint64 size)
+{
+    if (m_reply->readBufferSize() != size)
+        m_reply->setReadBufferSize(size);
 }
 
 // The read buffer of an unlimited download. Without a bound the network layer
@@ -416,9 +424,9 @@ void XDownloadTask::throttleReadBuffer(qint64 n)
     }
     m_lastAvailable = m_reply->bytesAvailable();
     if (m_trend >= 3) {
-        m_reply->setReadBufferSize(8);
+        setReadBuffer(8);
     } else if (m_trend <= -3) {
-        m_reply->setReadBufferSize(limitedBufferSize());
+        setReadBuffer(limitedBufferSize());
         requestMore();
     }
     if (m_reply->bytesAvailable() > 0 && !m_reReadTimer.isActive())

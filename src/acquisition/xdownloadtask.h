@@ -79,6 +79,7 @@ private:
     qint64 readToFile(qint64 n);
     void throttleReadBuffer(qint64 n);
     void requestMore();
+    void setReadBuffer(qint64 size);
     void failWith(int code);
     qint64 limitedBufferSize() const;
     qint64 unlimitedBufferSize() const;
