@@ -7,6 +7,8 @@
 #include "xcreatetaskdialog.h"
 #include "xdownconvertwidget.h"
 #include "xdropzone.h"
+#include "xfeeddialog.h"
+#include "xjstasksmanager.h"
 #include "xoutsettingwidget.h"
 #include "xpref_general.h"
 #include "xpref_task.h"
@@ -117,6 +119,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     createTrayIcon();
     createDropZone();
+    createFeedDialog();
     updateBrowserControls(feedDialogVisible());
     applySkinImages();
     retranslate();
@@ -125,6 +128,7 @@ MainWindow::MainWindow(QWidget* parent)
     statusTimer.start();
 
     processStartArguments(QCoreApplication::arguments());
+    connect(XJsTasksManager::instance(), &XJsTasksManager::createTask, this, &MainWindow::on_createDownload);
 
     QTimer::singleShot(0, this, &MainWindow::initPosManager);
 }
@@ -132,7 +136,8 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     statusTimer.stop();
-    delete m_feedDialog.data();
+    delete m_feedDialog;
+    m_feedDialog = nullptr;
     delete m_dropZone;
     m_dropZone = nullptr;
 }
@@ -229,6 +234,16 @@ void MainWindow::createDropZone()
     m_dropZone->addActions(m_trayMenu->actions());
 }
 
+void MainWindow::createFeedDialog()
+{
+    if (!isYoutubeEdition())
+        return;
+    m_feedDialog = new XFeedDialog(nullptr, Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    m_feedDialog->setObjectName(QStringLiteral("feedDialog"));
+    connect(m_feedDialog, &XFeedDialog::feedDialogHide, this, &MainWindow::onFeedDialogHide);
+    WfWidgetPosManager::instance()->addBuddyWidget(m_feedDialog, WfWidgetPosManager::Right);
+}
+
 void MainWindow::addFrameworkActions()
 {
     // The framework's language, skin, about and exit commands: the window
@@ -308,7 +323,7 @@ void MainWindow::initPosManager()
     places->setMainWidget(widgetFrame());
     places->initAll();
     if (m_feedDialog && feedDialogVisible())
-        m_feedDialog->setVisible(true);
+        m_feedDialog->show(true);
 }
 
 // --- parts ------------------------------------------------------------------
@@ -609,8 +624,9 @@ void MainWindow::on_autoHide()
 
 void MainWindow::updateBrowserControls(bool visible)
 {
-    // The browser controls exist only where a feed dialog does.
-    const bool available = isYoutubeEdition() && m_feedDialog;
+    // The browser controls belong to the feed-browser edition, which has the
+    // feed dialog.
+    const bool available = m_feedDialog != nullptr;
     form->actionBrowser->setVisible(available);
     form->tbBrowser_Hide->setVisible(available && visible);
     form->tbBrowser_Show->setVisible(available && !visible);
@@ -625,7 +641,7 @@ void MainWindow::toggleFeedDialog()
     }
     const bool visible = !feedDialogVisible();
     updateBrowserControls(visible);
-    m_feedDialog->setVisible(visible);
+    m_feedDialog->show(visible);
     setFeedDialogVisible(visible);
 }
 

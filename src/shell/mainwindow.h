@@ -16,6 +16,7 @@ class QMenu;
 class WfSkin;
 class XDownConvertWidget;
 class XDropZone;
+class XFeedDialog;
 class XOutSettingWidget;
 class XStatusWidget;
 class MainWindowForm;
@@ -67,7 +68,7 @@ public:
     XDropZone* dropZone() const { return m_dropZone; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     QMenu* trayMenu() const { return m_trayMenu; }
-    QWidget* feedDialog() const { return m_feedDialog; }
+    XFeedDialog* feedDialog() const { return m_feedDialog; }
     // True while a modal dialog of the window runs.
     bool isModalGuardActive() const { return m_modalDepth > 0; }
     // The text the status line shows right now.
@@ -141,6 +142,7 @@ private:
     void setupActions();
     void createTrayIcon();
     void createDropZone();
+    void createFeedDialog();
     void makeConnections();
     void addFrameworkActions();
     void applySkinImages();
@@ -164,7 +166,7 @@ private:
     QMenu* m_trayMenu = nullptr;
     bool updating = false;
     QTimer statusTimer;
-    QPointer<QWidget> m_feedDialog;
+    XFeedDialog* m_feedDialog = nullptr;
 
     int m_modalDepth = 0;
     QString m_statusText;

@@ -9,8 +9,22 @@
 #include "xtaskmodel.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDialog>
 #include <QtTest>
+
+bool dropOn(QWidget* target, QMimeData* data)
+{
+    const QPoint pos(target->width() / 2, target->height() / 2);
+    QDragEnterEvent enter(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return true;
+}
 
 ShellFixture::ShellFixture() = default;
 

@@ -15,7 +15,12 @@
 #include <memory>
 
 class MainWindow;
+class QMimeData;
 class XTask;
+
+// Delivers a real drag-and-drop of `data` onto `target` as the event loop
+// would: the drag enters (true when it was accepted), then it is dropped.
+bool dropOn(QWidget* target, QMimeData* data);
 
 // What the shell tests share: the demo web in this process with the
 // program's proxy preference pointing at it (no request leaves the machine),

@@ -12,6 +12,7 @@
 #include "wfpref.h"
 #include "xdownconvertwidget.h"
 #include "xdropzone.h"
+#include "xjstasksmanager.h"
 #include "xpref_general.h"
 #include "xpref_task.h"
 #include "xtask.h"
@@ -29,17 +30,6 @@
 namespace {
 
 const QString kSixSpaces = QStringLiteral("      ");
-
-// Delivers a real drop of `data` on the window, as the event loop would.
-void drop(QWidget* target, QMimeData* data)
-{
-    const QPoint pos(target->width() / 2, target->height() / 2);
-    QDragEnterEvent enter(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent dropEvent(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &dropEvent);
-}
 
 void accept(QWidget* dialog)
 {
@@ -88,6 +78,7 @@ private slots:
     void autoHideAfterStart();
     void dropUriListOfPages();
     void dropPlainText();
+    void feedBrowserList();
     void dropLocalFiles_data();
     void dropLocalFiles();
     void diskSpaceQuestion_data();
@@ -266,7 +257,7 @@ void TestIntake::dropUriListOfPages()
 
     QMimeData data;
     data.setUrls({QUrl(first), QUrl(QStringLiteral("http://www.example.org/not-a-video")), QUrl(unserved), QUrl(second)});
-    drop(window, &data);
+    QVERIFY(dropOn(window, &data));
 
     QCOMPARE(m_fixture.tasks().size(), 2);
     for (const QString& page : {first, second}) {
@@ -279,7 +270,7 @@ void TestIntake::dropUriListOfPages()
     QVERIFY(answerer.records().isEmpty());
 
     // Dropped again, the unfinished tasks are not doubled and nobody is asked.
-    drop(window, &data);
+    QVERIFY(dropOn(window, &data));
     QCOMPARE(m_fixture.tasks().size(), 2);
     QVERIFY(answerer.records().isEmpty());
 }
@@ -292,18 +283,30 @@ void TestIntake::dropPlainText()
 
     QMimeData junk;
     junk.setText(QStringLiteral("just some words"));
-    drop(window, &junk);
+    QVERIFY(dropOn(window, &junk));
     QVERIFY(m_fixture.tasks().isEmpty());
 
     // A browser's text drop often ends in a line break.
     QMimeData data;
     data.setText(page + QStringLiteral("\n"));
-    drop(window, &data);
+    QVERIFY(dropOn(window, &data));
     QCOMPARE(m_fixture.tasks().size(), 1);
     XTask* task = m_fixture.taskFor(page);
     QVERIFY(task);
     // The start flag of the preferences is honoured: the task starts at once.
     QTRY_VERIFY(task->status() != XTask::STOPPED || task->result() != 0);
+}
+
+void TestIntake::feedBrowserList()
+{
+    // The feed pages hand their addresses over through the script bridge.
+    m_fixture.window();
+    const QString first = m_fixture.pageUrl(QStringLiteral("youtube"), 0);
+    const QString second = m_fixture.pageUrl(QStringLiteral("youtube"), 1);
+    emit XJsTasksManager::instance()->createTask({first, QStringLiteral("http://www.example.org/"), second});
+    QCOMPARE(m_fixture.tasks().size(), 2);
+    QVERIFY(m_fixture.taskFor(first));
+    QVERIFY(m_fixture.taskFor(second));
 }
 
 void TestIntake::dropLocalFiles_data()
@@ -357,7 +360,7 @@ void TestIntake::dropLocalFiles()
     data.setUrls(urls);
     if (withText)
         data.setText(urls.first().toLocalFile());
-    drop(window, &data);
+    QVERIFY(dropOn(window, &data));
 
     QCOMPARE(m_fixture.tasks().size(), added);
     for (XTask* task : m_fixture.tasks())
@@ -404,7 +407,7 @@ void TestIntake::diskSpaceQuestion()
         data.setUrls({QUrl::fromLocalFile(m_flv), QUrl::fromLocalFile(m_mp4)});
     else
         data.setUrls({QUrl(m_fixture.pageUrl(QStringLiteral("youtube"))), QUrl(m_fixture.pageUrl(QStringLiteral("metacafe")))});
-    drop(window, &data);
+    QVERIFY(dropOn(window, &data));
 
     QCOMPARE(m_fixture.tasks().size(), added);
     QVERIFY(!answerer.records().isEmpty());

@@ -12,6 +12,7 @@
 #include "wfmessageboxanswerer.h"
 #include "xdownconvertwidget.h"
 #include "xdropzone.h"
+#include "xfeeddialog.h"
 #include "xoutsettingwidget.h"
 #include "xpref_general.h"
 #include "xpref_task.h"
@@ -89,6 +90,7 @@ private slots:
     void statusLine();
     void trayDoubleClick();
     void dropZoneSwitch();
+    void feedBrowserSwitch();
     void toolbarParity();
     void preferencesDialogIsGuarded();
     void languageSwitchesLive();
@@ -174,10 +176,11 @@ void TestMainWindow::builtForm()
         QVERIFY2(!action(window, name)->isIconVisibleInMenu(), name);
     QVERIFY(action(window, "actionPlayVideo")->isIconVisibleInMenu());
 
-    // Without a feed dialog there is nothing to browse.
-    QVERIFY(!window->feedDialog());
-    QVERIFY(!action(window, "actionBrowser")->isVisible());
-    QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("tbBrowser_Show"))->isVisible());
+    // This edition has the feed browser; it starts hidden.
+    QVERIFY(window->feedDialog());
+    QCOMPARE(window->feedDialog()->objectName(), QStringLiteral("feedDialog"));
+    QVERIFY(action(window, "actionBrowser")->isVisible());
+    QVERIFY(window->findChild<QToolButton*>(QStringLiteral("tbBrowser_Show"))->isVisible());
     QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("tbBrowser_Hide"))->isVisible());
     // The new-download command shows the dialog; without a choice nothing is added.
     ModalDriver driver([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
@@ -399,6 +402,45 @@ void TestMainWindow::dropZoneSwitch()
     window = m_fixture.window();
     QVERIFY(action(window, "actionDropZone")->isChecked());
     QVERIFY(window->dropZone()->isVisible());
+}
+
+void TestMainWindow::feedBrowserSwitch()
+{
+    setFeedDialogVisible(false);
+    MainWindow* window = m_fixture.window();
+    QWidget* feed = window->feedDialog();
+    QVERIFY(feed && !feed->isVisible());
+    auto* showButton = window->findChild<QToolButton*>(QStringLiteral("tbBrowser_Show"));
+    auto* hideButton = window->findChild<QToolButton*>(QStringLiteral("tbBrowser_Hide"));
+
+    showButton->click();
+    QVERIFY(feed->isVisible());
+    QVERIFY(feedDialogVisible());
+    QVERIFY(action(window, "actionBrowser")->isChecked());
+    QVERIFY(hideButton->isVisible());
+    QVERIFY(!showButton->isVisible());
+
+    hideButton->click();
+    QVERIFY(!feed->isVisible());
+    QVERIFY(!feedDialogVisible());
+    QVERIFY(!action(window, "actionBrowser")->isChecked());
+    QVERIFY(showButton->isVisible());
+
+    // The dialog reports that it was shown or hidden by other means.
+    window->onFeedDialogHide(false);
+    QVERIFY(feedDialogVisible());
+    QVERIFY(hideButton->isVisible() && !showButton->isVisible());
+    window->onFeedDialogHide(true);
+    QVERIFY(!feedDialogVisible());
+    QVERIFY(showButton->isVisible() && !hideButton->isVisible());
+
+    // Shown at the last exit, it comes back with the next window.
+    setFeedDialogVisible(true);
+    m_fixture.closeWindow();
+    window = m_fixture.window();
+    QTRY_VERIFY(window->feedDialog()->isVisible());
+    QVERIFY(window->findChild<QToolButton*>(QStringLiteral("tbBrowser_Hide"))->isVisible());
+    setFeedDialogVisible(false);
 }
 
 void TestMainWindow::toolbarParity()

@@ -1,0 +1,204 @@
+// The first complete road through the real window, with the demo web as the
+// only peer: a page address dropped on the window is captured, downloaded
+// with progress in both views, shown with its thumbnail, title and duration,
+// played through the desktop services, and ends in the chosen task-finished
+// action (recorded, never carried out: power requests run dry here). Then a
+// drop that repeats a finished address asks before downloading it again.
+#include "shellfixture.h"
+
+#include "mainwindow.h"
+#include "sitecatalogue.h"
+#include "wfmessageboxanswerer.h"
+#include "wfpowerstate.h"
+#include "xdownconvertwidget.h"
+#include "xpref_task.h"
+#include "xstatuseditor.h"
+#include "xtask.h"
+#include "xtaskcontrl.h"
+#include "xtaskmodel.h"
+#include "xthumbnaileditor.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMimeData>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+const QString kSixSpaces = QStringLiteral("      ");
+
+bool dropUrls(QWidget* window, const QStringList& urls)
+{
+    QMimeData data;
+    QList<QUrl> list;
+    for (const QString& url : urls)
+        list << QUrl(url);
+    data.setUrls(list);
+    return dropOn(window, &data);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Receives what the program asks the desktop to open.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void dropDownloadsToTheEnd();
+    void droppedDuplicateAsksFirst();
+
+private:
+    ShellFixture m_fixture;
+    OpenedUrls m_opened;
+    DemoWebVideo m_video;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    QVERIFY(WfPowerState::isDryRun());
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.error()));
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_opened, "open");
+    m_video = m_fixture.server().videos(QStringLiteral("youtube")).first();
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    m_fixture.closeWindow();
+}
+
+void TestEndToEnd::dropDownloadsToTheEnd()
+{
+    ShellFixture::setAutoStart(true);
+    XPref_Task::instance()->setProfileId(QString());
+    // Served slowly enough to be seen running in both views.
+    DemoWebFault slow;
+    slow.match = m_video.id + QStringLiteral("&itag");
+    slow.rate = 25000;
+    const int slowId = m_fixture.server().addFault(slow);
+
+    MainWindow* window = m_fixture.window();
+    window->findChild<QAction*>(QStringLiteral("actionFinishStandby"))->trigger();
+    WfPowerState::clearDryRunRequests();
+    XDownConvertWidget* tasks = window->downConvertWidget();
+    tasks->setCurrentCategory(1);
+    window->findChild<QAction*>(QStringLiteral("actionTableList"))->trigger();
+    QVERIFY(tasks->isListView());
+
+    WfMessageBoxAnswerer answerer;
+    QVERIFY(dropUrls(window, {m_video.pageUrl}));
+    QCOMPARE(m_fixture.tasks().size(), 1);
+    XTask* task = m_fixture.tasks().first();
+    QCOMPARE(task->url(), m_video.pageUrl);
+    QTRY_VERIFY_WITH_TIMEOUT(task->status() == XTask::CAPTURING || task->status() == XTask::DOWNLOADING, 30000);
+
+    // Progress in the list view's status cell ...
+    QTableView* table = tasks->taskTable();
+    const auto statusEditor = [&] {
+        return qobject_cast<XStatusEditor*>(table->indexWidget(table->model()->index(0, 8)));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(task->status() == XTask::DOWNLOADING && task->progress() > 0, 60000);
+    QTRY_VERIFY(statusEditor() && statusEditor()->isProgressShown() && statusEditor()->progressValue() > 0);
+    QVERIFY(task->progress() < 100);
+    QVERIFY(window->findChild<QAction*>(QStringLiteral("actionStopAll"))->isEnabled());
+
+    // ... and in the thumbnail view's editor.
+    window->findChild<QAction*>(QStringLiteral("actionIconList"))->trigger();
+    QVERIFY(!tasks->isListView());
+    const auto thumbnailEditor = [&] {
+        return qobject_cast<XThumbnailEditor*>(table->indexWidget(table->model()->index(0, 9)));
+    };
+    QTRY_VERIFY(thumbnailEditor() && thumbnailEditor()->isProgressShown() && thumbnailEditor()->progressValue() > 0);
+
+    // Finished: the file holds exactly what was served.
+    m_fixture.server().removeFault(slowId);
+    QTRY_VERIFY_WITH_TIMEOUT(task->status() == XTask::STOPPED && task->result() != 0, 120000);
+    QVERIFY2(task->result() > 0, qPrintable(XTask::errorText(task->result())));
+    QCOMPARE(QCryptographicHash::hash(fileBytes(task->fileName()), QCryptographicHash::Sha256),
+             QCryptographicHash::hash(m_fixture.server().mediaBytes(m_video.mediaName), QCryptographicHash::Sha256));
+    QCOMPARE(task->title(), m_video.title);
+    QCOMPARE(task->duration(), m_video.duration);
+    QVERIFY(QFileInfo(task->thumbFileName()).size() > 0);
+
+    // The thumbnail view shows title, duration and picture.
+    QTRY_VERIFY(thumbnailEditor() && !thumbnailEditor()->isProgressShown());
+    XThumbnailEditor* editor = thumbnailEditor();
+    QTRY_COMPARE(editor->label(QStringLiteral("titleLabel"))->text(), m_video.title);
+    QTRY_COMPARE(editor->label(QStringLiteral("durationLabel"))->text(), formatDuration(m_video.duration));
+    QTRY_VERIFY(!editor->label(QStringLiteral("imageLabel"))->pixmap(Qt::ReturnByValue).isNull());
+
+    // All work has ended: the chosen action was requested (and recorded).
+    QTRY_COMPARE(WfPowerState::dryRunRequests(), QList<int>{WfPowerState::StandBy});
+
+    // Played through the desktop services.
+    table->selectRow(0);
+    QAction* play = window->findChild<QAction*>(QStringLiteral("actionPlayVideo"));
+    QTRY_VERIFY(play->isEnabled());
+    m_opened.urls.clear();
+    play->trigger();
+    QCOMPARE(m_opened.urls.size(), 1);
+    QCOMPARE(m_opened.urls.first().toLocalFile(), QFileInfo(task->fileName()).absoluteFilePath());
+    QVERIFY(answerer.records().isEmpty());
+}
+
+void TestEndToEnd::droppedDuplicateAsksFirst()
+{
+    MainWindow* window = m_fixture.window();
+    XTask* finished = m_fixture.taskFor(m_video.pageUrl);
+    QVERIFY(finished && finished->result() > 0);
+    const QString file = finished->fileName();
+    window->findChild<QAction*>(QStringLiteral("actionFinishNone"))->trigger();
+    ShellFixture::setAutoStart(false);
+
+    const QList<DemoWebVideo> youtube = m_fixture.server().videos(QStringLiteral("youtube"));
+    QVERIFY(youtube.size() >= 3);
+    const QList<DemoWebVideo> others = {youtube.at(1), youtube.at(2)};
+    WfMessageBoxAnswerer answerer;
+    answerer.queueAnswer(QMessageBox::No);
+    QVERIFY(dropUrls(window, {m_video.pageUrl, others.at(0).pageUrl, others.at(1).pageUrl}));
+
+    // Two new tasks; the finished one is offered again and No keeps it.
+    QCOMPARE(m_fixture.tasks().size(), 3);
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(answerer.records().first().text,
+             QStringLiteral("This downloading task already exists. Do you want to download it again?") + kSixSpaces);
+    QCOMPARE(answerer.records().first().defaultButton, QMessageBox::No);
+    QVERIFY(finished->result() > 0);
+    QCOMPARE(finished->status(), XTask::STOPPED);
+    QVERIFY(QFileInfo::exists(file));
+
+    // Yes downloads it again.
+    answerer.clear();
+    answerer.queueAnswer(QMessageBox::Yes);
+    QVERIFY(dropUrls(window, {m_video.pageUrl}));
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(m_fixture.tasks().size(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(finished->status() != XTask::STOPPED, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(finished->status() == XTask::STOPPED, 120000);
+    QVERIFY2(finished->result() > 0, qPrintable(XTask::errorText(finished->result())));
+}
+
+SHELL_TEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
