@@ -19,6 +19,8 @@
 #include "xdownloadtask.h"
 #include "xurlcapture.h"
 #include "xwebview.h"
+#include "miniwebbrowser.h"
+#include "xwebwrapframe.h"
 
 #include "wfapplication.h"
 #include "wfmessagebox.h"
@@ -102,15 +104,14 @@ XDownConvertWidget::XDownConvertWidget(QWidget* parent)
 
     initLoginView();
 
-    // The mini browser pane ("webWrapView") announces pages and captured
-    // streams to download through on_downloadFromMiniBrowser and
-    // on_downloadCapturedFromMiniBrowser once it holds the mini browser.
-    const QMetaObject* pane = form->webWrapView->metaObject();
-    if (pane->indexOfSignal("on_download_url(QString)") >= 0)
-        connect(form->webWrapView, SIGNAL(on_download_url(QString)), this, SLOT(on_downloadFromMiniBrowser(QString)));
-    if (pane->indexOfSignal("on_download_urlCaptured(QString)") >= 0)
-        connect(form->webWrapView, SIGNAL(on_download_urlCaptured(QString)), this,
-                SLOT(on_downloadCapturedFromMiniBrowser(QString)));
+    // The mini browser pane: the URL capture watches its web view and lights
+    // its Download button; its download requests become tasks here.
+    XWebWrapFrame* pane = form->webWrapView;
+    XUrlCapture::instance()->setMiniBrowser(pane->miniBrowser());
+    connect(XUrlCapture::instance(), &XUrlCapture::urlCapturedFromMiniBrowser, pane, &XWebWrapFrame::on_urlCaptured);
+    connect(pane, &XWebWrapFrame::on_download_url, this, &XDownConvertWidget::on_downloadFromMiniBrowser);
+    connect(pane, &XWebWrapFrame::on_download_urlCaptured, this,
+            &XDownConvertWidget::on_downloadCapturedFromMiniBrowser);
 
     if (model->countByFilter(XFilterProxyModel::Downloading | XFilterProxyModel::Converting) > 0
         && XPref_General::instance()->autoTask())

@@ -8,6 +8,7 @@
 #include "uistate.h"
 #include "viewsfixture.h"
 #include "xdownconvertwidget.h"
+#include "xwebwrapframe.h"
 #include "xfilterproxymodel.h"
 #include "xpref_general.h"
 #include "xpref_videowebsite.h"
@@ -72,6 +73,7 @@ private slots:
     void cleanupTestCase();
 
     void startsOnTheBrowserPane();
+    void miniBrowserDownloadsBecomeTasks();
     void countsCategoriesOverAllVisibleTasks();
     void contextMenuTakesTheFrameActions();
     void switchesViewModes();
@@ -457,6 +459,19 @@ void TestDownConvertWidget::emptyInputCreatesNothing()
     QVERIFY(answerer.records().isEmpty());
     QCOMPARE(m_notified, (QVector<QPair<int, bool>>{ { 0, false } }));
     QCOMPARE(WfPowerState::ref_StopPowerSleep(), 0);
+}
+
+void TestDownConvertWidget::miniBrowserDownloadsBecomeTasks()
+{
+    // The pane holds the real mini browser, and a download it asks for
+    // arrives in the task list as a download task for that address.
+    auto* pane = qobject_cast<XWebWrapFrame*>(m_widget->webWrapView());
+    QVERIFY(pane);
+    QVERIFY(pane->miniBrowser());
+    const QString page = QStringLiteral("http://www.youtube.com/watch?v=frompane");
+    emit pane->on_download_url(page);
+    QCOMPARE(m_model->rowCount(), 1);
+    QCOMPARE(m_model->taskAt(0)->url(), page);
 }
 
 void TestDownConvertWidget::showsItsOwnNoticeWithoutANotifier()
