@@ -214,6 +214,7 @@ public:
 
         QList<double> ours;
         QList<double> theirs;
+        QList<double> paired;
         qint64 worstExtraKiB = 0;
         for (int run = 0; run < runs; ++run) {
             XDownloadTask* task = makeTask(pageUrl);
@@ -256,10 +257,18 @@ public:
             const QString curlFile = m_workDir + QStringLiteral("/curl.bin");
             const CurlFigure curl = runCurl(m_web.port(), streamUrl, curlFile);
             theirs << curl.bytesPerSecond;
+            paired << (curl.bytesPerSecond > 0 ? rate / curl.bytesPerSecond : 0);
             out() << "curl   run " << run + 1 << ": " << mbps(curl.bytesPerSecond) << " MB/s, " << curl.bytes
                   << " bytes" << Qt::endl;
             QFile::remove(curlFile);
         }
+        // Each pair ran back to back, so its ratio suffers least from other
+        // load on the machine.
+        std::sort(paired.begin(), paired.end());
+        out() << "paired ratios:";
+        for (double r : paired)
+            out() << " " << r;
+        out() << "; median " << paired.at(paired.size() / 2) << " (goal >= 0.8)" << Qt::endl;
         std::sort(ours.begin(), ours.end());
         std::sort(theirs.begin(), theirs.end());
         const double ourMedian = ours.at(ours.size() / 2);
