@@ -199,12 +199,16 @@ bool Scene::build()
     return waitFor([&] { XTask* t = task(page(3)); return t && t->progress() >= 20; }, 120000);
 }
 
-bool shoot(MainWindow* window, const QString& file)
+bool shoot(MainWindow* window, const QString& file, const std::function<void()>& arrange = {})
 {
     QWidget* frame = window->widgetFrame();
     frame->raise();
     frame->activateWindow();
     settle(1500);
+    if (arrange) {
+        arrange();
+        settle(300);
+    }
     QScreen* screen = frame->screen();
     const QPixmap shot = screen->grabWindow(frame->winId());
     if (shot.isNull() || !shot.save(file)) {
@@ -265,9 +269,14 @@ int main(int argc, char** argv)
         window->downConvertWidget()->taskTable()->selectRow(0);
         if (!shoot(window.get(), out + QStringLiteral("/mainwindow-list.png")))
             code = 1;
+        // The thumbnail view shows fewer rows: the running ones.
         window->findChild<QAction*>(QStringLiteral("actionIconList"))->trigger();
-        window->downConvertWidget()->taskTable()->selectRow(0);
-        if (!shoot(window.get(), out + QStringLiteral("/mainwindow-thumbnails.png")))
+        QTableView* table = window->downConvertWidget()->taskTable();
+        const auto showRunning = [table] {
+            table->selectRow(5);
+            table->scrollTo(table->model()->index(4, 9), QAbstractItemView::PositionAtTop);
+        };
+        if (!shoot(window.get(), out + QStringLiteral("/mainwindow-thumbnails.png"), showRunning))
             code = 1;
     }
     for (const WfMessageBoxAnswerer::Record& record : answerer.records())
