@@ -117,7 +117,8 @@ int XDownloadTask::pause()
 
 int XDownloadTask::stop()
 {
-    if (status() != STOPPED) {
+    const bool running = status() != STOPPED;
+    if (running) {
         if (status() == CAPTURING)
             XUrlCapture::instance()->removeTask(this);
         m_speed = 0;
@@ -125,14 +126,18 @@ int XDownloadTask::stop()
     }
     m_reReadTimer.stop();
     releaseReply();
-    releaseThumbReply();
-    if (m_thumbFile.isOpen())
-        thumbnailError(); // an unfinished picture is not kept
+    // The scheduler stops every task that has ended; a thumbnail still on
+    // its way then finishes. Stopping a running task drops it.
+    if (running) {
+        releaseThumbReply();
+        if (m_thumbFile.isOpen())
+            thumbnailError(); // an unfinished picture is not kept
+        m_thumbnailUrl.clear();
+    }
     // A stopped download keeps its partial file closed; the next start
     // resumes from its length.
     m_file.close();
     m_streamUrl.clear();
-    m_thumbnailUrl.clear();
     return 0;
 }
 
@@ -602,7 +607,10 @@ void XDownloadTask::releaseReply()
     QNetworkReply* reply = m_reply;
     m_reply = nullptr;
     disconnect(reply, nullptr, this, nullptr);
-    if (reply->error() == QNetworkReply::NoError)
+    // An error answer is reported by the network layer itself; aborting it
+    // as well would report a second error.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && status < 400)
         reply->abort();
     reply->deleteLater();
 }

@@ -65,6 +65,7 @@ private slots:
     void stopKeepsPartialFileAndStartResumes();
     void speedLimitIsKept();
     void removeFiles();
+    void thumbnailOutlivesTheEndOfTheDownload();
     void destroyedWhileCapturingOrDownloading();
     void pauseIsRefused();
 };
@@ -324,6 +325,42 @@ void TestDownloadTask::removeFiles()
     task->removeFiles();
     QVERIFY(!QFile::exists(video));
     QVERIFY(task->fileName().isEmpty());
+}
+
+void TestDownloadTask::thumbnailOutlivesTheEndOfTheDownload()
+{
+    // A slow picture beside a quick video; the scheduler stops every task
+    // that has ended, as here.
+    DemoWebFault slowPicture;
+    slowPicture.match = v.thumbnailUrl;
+    slowPicture.rate = 400;
+    fx.server().addFault(slowPicture);
+    XDownloadTask* task = fx.makeTask(v.pageUrl);
+    connect(task, &XTask::statusChanged, task, [task](XTask*, XTask::TASK_STATUS, XTask::TASK_STATUS now) {
+        if (now == XTask::STOPPED)
+            task->stop();
+    });
+
+    QVERIFY(runToEnd(task));
+    QCOMPARE(task->result(), 1);
+    QVERIFY(task->thumbFileName().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!task->thumbFileName().isEmpty(), TaskTimeoutMs);
+    QCOMPARE(CaptureFixture::fileSha256(task->thumbFileName()),
+             CaptureFixture::sha256(fx.server().mediaBytes(v.thumbName)));
+
+    // Stopping a running task drops its unfinished picture.
+    DemoWebFault slowVideo = streamFault();
+    slowVideo.rate = 30000;
+    fx.server().addFault(slowVideo);
+    XDownloadTask* stopped = fx.makeTask(v.pageUrl);
+    const QString picture = XPref_General::instance()->tempPath() + QLatin1Char('/') + stopped->id()
+        + QStringLiteral(".jpg");
+    QCOMPARE(stopped->start(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(stopped->status() == XTask::DOWNLOADING && QFile::exists(picture), TaskTimeoutMs);
+    QCOMPARE(stopped->stop(), 0);
+    QVERIFY(!QFile::exists(picture));
+    QTest::qWait(200);
+    QVERIFY(stopped->thumbFileName().isEmpty());
 }
 
 void TestDownloadTask::destroyedWhileCapturingOrDownloading()
