@@ -303,10 +303,15 @@ void TestIntake::feedBrowserList()
     m_fixture.window();
     const QString first = m_fixture.pageUrl(QStringLiteral("youtube"), 0);
     const QString second = m_fixture.pageUrl(QStringLiteral("youtube"), 1);
+    // Without the tip window preference no pop-up counts them.
+    XPref_General::instance()->setShowTipWindow(false);
+    WfPopWidget::showText(QString(), QStringLiteral("before"));
     emit XJsTasksManager::instance()->createTask({first, QStringLiteral("http://www.example.org/"), second});
+    XPref_General::instance()->setShowTipWindow(true);
     QCOMPARE(m_fixture.tasks().size(), 2);
     QVERIFY(m_fixture.taskFor(first));
     QVERIFY(m_fixture.taskFor(second));
+    QCOMPARE(WfPopWidget::lastText(), QStringLiteral("before"));
 }
 
 void TestIntake::dropLocalFiles_data()
