@@ -94,6 +94,7 @@ MainWindow::MainWindow(QWidget* parent)
     WfPopWidget::setSkinMode(false);
 
     form->setupUi(this);
+    connectActions();
     passUpdatePreference();
 
     initialize();
@@ -268,11 +269,9 @@ void MainWindow::addFrameworkActions()
     }
 }
 
-void MainWindow::makeConnections()
+void MainWindow::connectActions()
 {
     MainWindowForm* f = form.get();
-    XDownConvertWidget* tasks = f->downConvertWidget;
-
     connect(f->actionNewDownload, &QAction::triggered, this, &MainWindow::on_actionNewDownload_triggered);
     connect(f->actionNewConvert, &QAction::triggered, this, &MainWindow::on_actionNewConvert_triggered);
     connect(f->actionSetting, &QAction::triggered, this, &MainWindow::on_actionSetting_triggered);
@@ -297,7 +296,11 @@ void MainWindow::makeConnections()
     connect(f->actionProperty, &QAction::triggered, this, &MainWindow::on_actionProperty_triggered);
     connect(f->actionClearFinished, &QAction::triggered, this, &MainWindow::on_actionClearFinished_triggered);
     connect(f->actionBrowser, &QAction::triggered, this, &MainWindow::on_actionBrowser_triggered);
+}
 
+void MainWindow::makeConnections()
+{
+    XDownConvertWidget* tasks = form->downConvertWidget;
     // A new selection and a changed task both bear on what the commands may
     // do and on what the output settings bar shows.
     for (auto signal : {&XDownConvertWidget::selectionChanged, &XDownConvertWidget::taskDataChanged}) {
@@ -306,8 +309,8 @@ void MainWindow::makeConnections()
     }
     tasks->setNewTasksNotifier([this](int count, bool convert) { notifyNewTasks(count, convert); });
     connect(&statusTimer, &QTimer::timeout, this, &MainWindow::on_showStatusInfo);
-    connect(f->outSettingFrame, &XOutSettingWidget::savePathChanged, this, &MainWindow::on_outSetting_pathChanged);
-    connect(f->outSettingFrame, &XOutSettingWidget::profileChanged, this, &MainWindow::on_outSetting_profileChanged);
+    connect(form->outSettingFrame, &XOutSettingWidget::savePathChanged, this, &MainWindow::on_outSetting_pathChanged);
+    connect(form->outSettingFrame, &XOutSettingWidget::profileChanged, this, &MainWindow::on_outSetting_profileChanged);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::trayActive, Qt::UniqueConnection);
     connect(XPref_General::instance(), &XPref_General::dataChanged, this, &MainWindow::on_generalPrefChanged);
     if (WfApplication* app = WfApplication::instance()) {

@@ -143,6 +143,9 @@ private:
     void createTrayIcon();
     void createDropZone();
     void createFeedDialog();
+    // The commands' own slots, connected with the form.
+    void connectActions();
+    // The window's other connections, made once its parts exist.
     void makeConnections();
     void addFrameworkActions();
     void applySkinImages();
