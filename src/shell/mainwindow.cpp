@@ -129,6 +129,8 @@ MainWindow::MainWindow(QWidget* parent)
     statusTimer.start();
 
     processStartArguments(QCoreApplication::arguments());
+    // The feed pages follow the task list's own model for live task states.
+    XJsTasksManager::instance()->setTaskModel(form->downConvertWidget->taskModel());
     connect(XJsTasksManager::instance(), &XJsTasksManager::createTask, this, &MainWindow::on_createDownload);
 
     QTimer::singleShot(0, this, &MainWindow::initPosManager);

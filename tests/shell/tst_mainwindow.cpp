@@ -13,6 +13,7 @@
 #include "xdownconvertwidget.h"
 #include "xdropzone.h"
 #include "xfeeddialog.h"
+#include "xjstasksmanager.h"
 #include "xoutsettingwidget.h"
 #include "xpref_general.h"
 #include "xpref_task.h"
@@ -182,6 +183,14 @@ void TestMainWindow::builtForm()
     QVERIFY(action(window, "actionBrowser")->isVisible());
     QVERIFY(window->findChild<QToolButton*>(QStringLiteral("tbBrowser_Show"))->isVisible());
     QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("tbBrowser_Hide"))->isVisible());
+    // The feed pages hear of tasks that the window's task list creates.
+    QSignalSpy appended(XJsTasksManager::instance(), &XJsTasksManager::appendItem);
+    TaskInput input(QStringLiteral("http://www.youtube.com/watch?v=bridged"));
+    input.autoStart = false;
+    window->downConvertWidget()->createDownloadTask({ input });
+    QCOMPARE(appended.count(), 1);
+    QCOMPARE(appended.first().at(0).toInt(), 0);
+    window->downConvertWidget()->taskModel()->removeTask(m_fixture.tasks().value(0));
     // The new-download command shows the dialog; without a choice nothing is added.
     ModalDriver driver([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
     window->findChild<QToolButton*>(QStringLiteral("tbNewDownload"))->click();
