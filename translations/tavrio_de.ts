@@ -2,142 +2,30 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
-    <name>WfApplication</name>
+    <name>ClearButton</name>
     <message>
-        <location filename="../outside/wfcore0/src/wfapplication.cpp" line="+113"/>
-        <source>Usage: %1 [options] [page address]
-
-Starts %2; a page address opens the new-download dialog.
-When %2 already runs, the address is handed to it.
-
-Options:
-  --help       Show this help and exit.
-  --version    Show the version and exit.
-</source>
-        <translation>Aufruf: %1 [Optionen] [Seitenadresse]
-
-Startet %2; eine Seitenadresse öffnet den Dialog für einen neuen Download.
-Läuft %2 bereits, wird die Adresse dorthin übergeben.
-
-Optionen:
-  --help       Diese Hilfe zeigen und beenden.
-  --version    Die Version zeigen und beenden.
-</translation>
+        <location filename="../src/browser/clearbutton.cpp" line="+17"/>
+        <source>Clear</source>
+        <translation>Leeren</translation>
     </message>
 </context>
 <context>
-    <name>WfMainWindow</name>
+    <name>HistoryModel</name>
     <message>
-        <location filename="../outside/wfcore0/src/wfmainwindow.cpp" line="+168"/>
-        <source>Font Size</source>
-        <translation>Schriftgröße</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Small</source>
-        <translation>Klein</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Large</source>
-        <translation>Groß</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Extra Large</source>
-        <translation>Sehr groß</translation>
+        <location filename="../src/browser/historymodel.cpp" line="+41"/>
+        <source>Title</source>
+        <translation>Titel</translation>
     </message>
     <message>
         <location line="+2"/>
-        <source>Size %1</source>
-        <translation>Größe %1</translation>
-    </message>
-    <message>
-        <location line="+31"/>
-        <source>&amp;Skin</source>
-        <translation>&amp;Design</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&amp;Language</source>
-        <translation>&amp;Sprache</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>&amp;About %1</source>
-        <translation>&amp;Über %1</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>E&amp;xit</source>
-        <translation>&amp;Beenden</translation>
-    </message>
-    <message>
-        <location line="+40"/>
-        <source>About %1</source>
-        <translation>Über %1</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Version %1</source>
-        <translation>Version %1</translation>
-    </message>
-</context>
-<context>
-    <name>WfPowerOptionWidget</name>
-    <message>
-        <location filename="../outside/wfcore0/src/wfpoweroptionwidget.cpp" line="+46"/>
-        <source>Keep the computer from sleeping</source>
-        <translation>Ruhezustand des Computers verhindern</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Warn me before tasks start when the computer may sleep</source>
-        <translation>Vor dem Start von Aufgaben warnen, wenn der Computer in den Ruhezustand gehen kann</translation>
-    </message>
-    <message>
-        <location line="+44"/>
-        <source>The computer may go to sleep while tasks run. Do you want to start the tasks anyway?</source>
-        <translation>Der Computer kann in den Ruhezustand gehen, während Aufgaben laufen. Möchten Sie die Aufgaben trotzdem starten?</translation>
-    </message>
-</context>
-<context>
-    <name>WfPowerState</name>
-    <message>
-        <location filename="../outside/wfcore0/src/wfpowerstate.cpp" line="+100"/>
-        <source>Do It Now</source>
-        <translation>Jetzt ausführen</translation>
-    </message>
-    <message>
-        <location line="+25"/>
-        <source>All tasks are finished. The program will exit in %1 seconds.</source>
-        <translation>Alle Aufgaben sind abgeschlossen. Das Programm wird in %1 Sekunden beendet.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>All tasks are finished. The computer will stand by in %1 seconds.</source>
-        <translation>Alle Aufgaben sind abgeschlossen. Der Computer wechselt in %1 Sekunden in den Standby-Modus.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>All tasks are finished. The computer will hibernate in %1 seconds.</source>
-        <translation>Alle Aufgaben sind abgeschlossen. Der Computer wechselt in %1 Sekunden in den Ruhezustand.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>All tasks are finished. The computer will shut down in %1 seconds.</source>
-        <translation>Alle Aufgaben sind abgeschlossen. Der Computer wird in %1 Sekunden heruntergefahren.</translation>
+        <source>Address</source>
+        <translation>Adresse</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/shell/mainwindow.cpp" line="+364"/>
+        <location filename="../src/shell/mainwindow.cpp" line="+385"/>
         <source>&amp;Hide/Show %1</source>
         <translation>&amp;Ein-/Ausblenden: %1</translation>
     </message>
@@ -157,12 +45,13 @@ Optionen:
         <translation>Download-Geschwindigkeit: %1; Gesamt: %2 Aufgabe(n); Umwandlung: %3 Aufgabe(n); Angehalten: %4 Aufgabe(n)</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+181"/>
         <source>There are one or more tasks running. Are you sure you want to exit?</source>
         <translation>Es laufen noch eine oder mehrere Aufgaben. Möchten Sie das Programm wirklich beenden?</translation>
     </message>
     <message>
         <location line="+120"/>
+        <location filename="../src/views/xcreatetaskdialog.cpp" line="+91"/>
         <source>Not enough space available on disk. Please clear up enough space or select another disk.</source>
         <translation>Auf dem Datenträger ist nicht genug Platz frei. Bitte schaffen Sie Platz oder wählen Sie einen anderen Datenträger.</translation>
     </message>
@@ -413,6 +302,373 @@ Optionen:
     </message>
 </context>
 <context>
+    <name>MiniWebBrowser</name>
+    <message>
+        <location filename="../src/browser/miniwebbrowser.cpp" line="+224"/>
+        <location line="+8"/>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <location line="-7"/>
+        <location line="+8"/>
+        <source>Forward</source>
+        <translation>Vor</translation>
+    </message>
+    <message>
+        <location line="-7"/>
+        <location line="+8"/>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <location line="-7"/>
+        <location line="+8"/>
+        <source>Refresh</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <location line="-7"/>
+        <location line="+8"/>
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <location line="-7"/>
+        <location line="+8"/>
+        <source>Homepage</source>
+        <translation>Startseite</translation>
+    </message>
+</context>
+<context>
+    <name>SearchBar</name>
+    <message>
+        <location filename="../src/feed/searchbar.cpp" line="+78"/>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Download All</source>
+        <translation>Alle herunterladen</translation>
+    </message>
+</context>
+<context>
+    <name>WebPage</name>
+    <message>
+        <location filename="../src/browser/webpage.cpp" line="+13"/>
+        <source>Error loading page: %1</source>
+        <translation>Fehler beim Laden der Seite: %1</translation>
+    </message>
+</context>
+<context>
+    <name>WebView</name>
+    <message>
+        <location filename="../src/browser/webview.cpp" line="+105"/>
+        <source>Open Link</source>
+        <translation>Link öffnen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Copy Link</source>
+        <translation>Link kopieren</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Download Video</source>
+        <translation>Video herunterladen</translation>
+    </message>
+</context>
+<context>
+    <name>WfApplication</name>
+    <message>
+        <location filename="../outside/wfcore0/src/wfapplication.cpp" line="+119"/>
+        <source>Usage: %1 [options] [page address]
+
+Starts %2; a page address opens the new-download dialog.
+When %2 already runs, the address is handed to it.
+
+Options:
+  --help       Show this help and exit.
+  --version    Show the version and exit.
+</source>
+        <translation>Aufruf: %1 [Optionen] [Seitenadresse]
+
+Startet %2; eine Seitenadresse öffnet den Dialog für einen neuen Download.
+Läuft %2 bereits, wird die Adresse dorthin übergeben.
+
+Optionen:
+  --help       Diese Hilfe zeigen und beenden.
+  --version    Die Version zeigen und beenden.
+</translation>
+    </message>
+</context>
+<context>
+    <name>WfMainWindow</name>
+    <message>
+        <location filename="../outside/wfcore0/src/wfmainwindow.cpp" line="+168"/>
+        <source>Font Size</source>
+        <translation>Schriftgröße</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Small</source>
+        <translation>Klein</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Large</source>
+        <translation>Groß</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Extra Large</source>
+        <translation>Sehr groß</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Size %1</source>
+        <translation>Größe %1</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>&amp;Skin</source>
+        <translation>&amp;Design</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Language</source>
+        <translation>&amp;Sprache</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;About %1</source>
+        <translation>&amp;Über %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>About %1</source>
+        <translation>Über %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
+    <name>WfPowerOptionWidget</name>
+    <message>
+        <location filename="../outside/wfcore0/src/wfpoweroptionwidget.cpp" line="+46"/>
+        <source>Keep the computer from sleeping</source>
+        <translation>Ruhezustand des Computers verhindern</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Warn me before tasks start when the computer may sleep</source>
+        <translation>Vor dem Start von Aufgaben warnen, wenn der Computer in den Ruhezustand gehen kann</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>The computer may go to sleep while tasks run. Do you want to start the tasks anyway?</source>
+        <translation>Der Computer kann in den Ruhezustand gehen, während Aufgaben laufen. Möchten Sie die Aufgaben trotzdem starten?</translation>
+    </message>
+</context>
+<context>
+    <name>WfPowerState</name>
+    <message>
+        <location filename="../outside/wfcore0/src/wfpowerstate.cpp" line="+100"/>
+        <source>Do It Now</source>
+        <translation>Jetzt ausführen</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>All tasks are finished. The program will exit in %1 seconds.</source>
+        <translation>Alle Aufgaben sind abgeschlossen. Das Programm wird in %1 Sekunden beendet.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>All tasks are finished. The computer will stand by in %1 seconds.</source>
+        <translation>Alle Aufgaben sind abgeschlossen. Der Computer wechselt in %1 Sekunden in den Standby-Modus.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>All tasks are finished. The computer will hibernate in %1 seconds.</source>
+        <translation>Alle Aufgaben sind abgeschlossen. Der Computer wechselt in %1 Sekunden in den Ruhezustand.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>All tasks are finished. The computer will shut down in %1 seconds.</source>
+        <translation>Alle Aufgaben sind abgeschlossen. Der Computer wird in %1 Sekunden heruntergefahren.</translation>
+    </message>
+</context>
+<context>
+    <name>XCreateTaskDialog</name>
+    <message>
+        <location filename="../src/views/xcreatetaskdialog.ui" line="+20"/>
+        <source>New Download</source>
+        <translation>Neuer Download</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Load Source File:</source>
+        <translation>Quelle laden:</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>URL:</source>
+        <translation>URL:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Save As:</source>
+        <translation>Speichern unter:</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Browse...</source>
+        <translation>Durchsuchen...</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Free Disk Space:</source>
+        <translation>Freier Speicherplatz:</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Start:</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Manually</source>
+        <translation>Manuell</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Note: User account will be logged off from the website during downloading. If you want to create multiple download tasks, it is recommended to set each task to start manually and start all tasks once all of them have been created.</source>
+        <translation>Hinweis: Während des Downloads wird das Benutzerkonto von der Website abgemeldet. Wenn Sie mehrere Download-Aufgaben anlegen möchten, lassen Sie am besten jede Aufgabe manuell starten und starten Sie alle Aufgaben, sobald alle angelegt sind.</translation>
+    </message>
+    <message>
+        <location filename="../src/views/xcreatetaskdialog.cpp" line="+14"/>
+        <source>Available Disk Space: %1</source>
+        <translation>Verfügbarer Speicherplatz: %1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Please choose the destination:</source>
+        <translation>Bitte wählen Sie das Ziel:</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Invalid folder. Please select another.</source>
+        <translation>Ungültiger Ordner. Bitte wählen Sie einen anderen.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Invalid download link. Cannot create downloading task.</source>
+        <translation>Ungültiger Download-Link. Die Download-Aufgabe kann nicht angelegt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>XDownConvertWidget</name>
+    <message>
+        <location filename="../src/views/xdownconvertwidget.cpp" line="+627"/>
+        <source>Newly added %1 converting task(s).</source>
+        <translation>%1 Umwandlungsaufgabe(n) neu hinzugefügt.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Newly added %1 downloading task(s).</source>
+        <translation>%1 Download-Aufgabe(n) neu hinzugefügt.</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>This downloading task already exists. Do you want to download it again?</source>
+        <translation>Diese Download-Aufgabe gibt es bereits. Möchten Sie das Video noch einmal herunterladen?</translation>
+    </message>
+    <message>
+        <location line="+65"/>
+        <source>The task has been completed. Do you want to restart it?</source>
+        <translation>Die Aufgabe ist abgeschlossen. Möchten Sie sie neu starten?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Some tasks have been completed. Do you want to start again?</source>
+        <translation>Einige Aufgaben sind abgeschlossen. Möchten Sie sie erneut starten?</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Are you sure you want to stop the selected task(s)?</source>
+        <translation>Möchten Sie die ausgewählte(n) Aufgabe(n) wirklich stoppen?</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Are you sure you want to stop all tasks?</source>
+        <translation>Möchten Sie wirklich alle Aufgaben stoppen?</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Are you sure you want to delete the selected task(s)?</source>
+        <translation>Möchten Sie die ausgewählte(n) Aufgabe(n) wirklich entfernen?</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Are you sure you want to clear all the completed tasks?</source>
+        <translation>Möchten Sie wirklich alle fertigen Aufgaben entfernen?</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>The file does not exist.</source>
+        <translation>Die Datei existiert nicht.</translation>
+    </message>
+    <message>
+        <location line="+63"/>
+        <source>The website login information must be set in order to process the downloading tasks.</source>
+        <translation>Für die Download-Aufgaben müssen die Anmeldedaten der Website eingerichtet sein.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Login failed. Please reset the login information.</source>
+        <translation>Die Anmeldung ist fehlgeschlagen. Bitte geben Sie die Anmeldedaten neu ein.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Do you want to set it now?</source>
+        <translation>Möchten Sie sie jetzt einrichten?</translation>
+    </message>
+</context>
+<context>
     <name>XDropZone</name>
     <message>
         <location filename="../src/shell/xdropzone.cpp" line="+98"/>
@@ -420,7 +676,7 @@ Optionen:
         <translation>Ablagefeld</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+72"/>
         <source>item(s)</source>
         <translation>Aufgabe(n)</translation>
     </message>
@@ -443,9 +699,55 @@ Optionen:
     </message>
 </context>
 <context>
+    <name>XFeedDialog</name>
+    <message>
+        <location filename="../src/feed/xfeeddialog.cpp" line="+68"/>
+        <location line="+309"/>
+        <location line="+13"/>
+        <source>YouTube Video Browser</source>
+        <translation>YouTube-Videobrowser</translation>
+    </message>
+    <message>
+        <location line="-230"/>
+        <location line="+211"/>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <location line="-210"/>
+        <location line="+211"/>
+        <source>Play Video</source>
+        <translation>Video abspielen</translation>
+    </message>
+    <message>
+        <location line="-210"/>
+        <location line="+211"/>
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <location line="-210"/>
+        <location line="+211"/>
+        <source>Download Video</source>
+        <translation>Video herunterladen</translation>
+    </message>
+    <message>
+        <location line="-210"/>
+        <location line="+211"/>
+        <source>Download All</source>
+        <translation>Alle herunterladen</translation>
+    </message>
+    <message>
+        <location line="-210"/>
+        <location line="+211"/>
+        <source>Download All Videos</source>
+        <translation>Alle Videos herunterladen</translation>
+    </message>
+</context>
+<context>
     <name>XMediaInfo</name>
     <message>
-        <location filename="../src/conversion/xmediainfo.cpp" line="+139"/>
+        <location filename="../src/conversion/xmediainfo.cpp" line="+145"/>
         <source>Basic Info</source>
         <translation>Allgemeine Angaben</translation>
     </message>
@@ -578,7 +880,7 @@ Optionen:
 <context>
     <name>XPreferenceDialog</name>
     <message>
-        <location filename="../src/settings/xpreferencedialog.cpp" line="+379"/>
+        <location filename="../src/settings/xpreferencedialog.cpp" line="+385"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
@@ -916,134 +1218,24 @@ Optionen:
     </message>
 </context>
 <context>
-    <name>XCreateTaskDialog</name>
+    <name>XProfileModel</name>
     <message>
-        <source>New Download</source>
-        <translation>Neuer Download</translation>
-    </message>
-    <message>
-        <source>Load Source File:</source>
-        <translation>Quelle laden:</translation>
-    </message>
-    <message>
-        <source>URL:</source>
-        <translation>URL:</translation>
-    </message>
-    <message>
-        <source>Save As:</source>
-        <translation>Speichern unter:</translation>
-    </message>
-    <message>
-        <source>Browse...</source>
-        <translation>Durchsuchen...</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Öffnen</translation>
-    </message>
-    <message>
-        <source>Free Disk Space:</source>
-        <translation>Freier Speicherplatz:</translation>
-    </message>
-    <message>
-        <source>Format:</source>
-        <translation>Format:</translation>
-    </message>
-    <message>
-        <source>Start:</source>
-        <translation>Start:</translation>
-    </message>
-    <message>
-        <source>Auto</source>
-        <translation>Automatisch</translation>
-    </message>
-    <message>
-        <source>Manually</source>
-        <translation>Manuell</translation>
-    </message>
-    <message>
-        <source>Note: User account will be logged off from the website during downloading. If you want to create multiple download tasks, it is recommended to set each task to start manually and start all tasks once all of them have been created.</source>
-        <translation>Hinweis: Während des Downloads wird das Benutzerkonto von der Website abgemeldet. Wenn Sie mehrere Download-Aufgaben anlegen möchten, lassen Sie am besten jede Aufgabe manuell starten und starten Sie alle Aufgaben, sobald alle angelegt sind.</translation>
-    </message>
-    <message>
-        <source>Available Disk Space: %1</source>
-        <translation>Verfügbarer Speicherplatz: %1</translation>
-    </message>
-    <message>
-        <source>Please choose the destination:</source>
-        <translation>Bitte wählen Sie das Ziel:</translation>
-    </message>
-    <message>
-        <source>Invalid folder. Please select another.</source>
-        <translation>Ungültiger Ordner. Bitte wählen Sie einen anderen.</translation>
-    </message>
-    <message>
-        <source>Invalid download link. Cannot create downloading task.</source>
-        <translation>Ungültiger Download-Link. Die Download-Aufgabe kann nicht angelegt werden.</translation>
-    </message>
-</context>
-<context>
-    <name>XDownConvertWidget</name>
-    <message>
-        <source>Newly added %1 converting task(s).</source>
-        <translation>%1 Umwandlungsaufgabe(n) neu hinzugefügt.</translation>
-    </message>
-    <message>
-        <source>Newly added %1 downloading task(s).</source>
-        <translation>%1 Download-Aufgabe(n) neu hinzugefügt.</translation>
-    </message>
-    <message>
-        <source>This downloading task already exists. Do you want to download it again?</source>
-        <translation>Diese Download-Aufgabe gibt es bereits. Möchten Sie das Video noch einmal herunterladen?</translation>
-    </message>
-    <message>
-        <source>The task has been completed. Do you want to restart it?</source>
-        <translation>Die Aufgabe ist abgeschlossen. Möchten Sie sie neu starten?</translation>
-    </message>
-    <message>
-        <source>Some tasks have been completed. Do you want to start again?</source>
-        <translation>Einige Aufgaben sind abgeschlossen. Möchten Sie sie erneut starten?</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to stop the selected task(s)?</source>
-        <translation>Möchten Sie die ausgewählte(n) Aufgabe(n) wirklich stoppen?</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to stop all tasks?</source>
-        <translation>Möchten Sie wirklich alle Aufgaben stoppen?</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to delete the selected task(s)?</source>
-        <translation>Möchten Sie die ausgewählte(n) Aufgabe(n) wirklich entfernen?</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to clear all the completed tasks?</source>
-        <translation>Möchten Sie wirklich alle fertigen Aufgaben entfernen?</translation>
-    </message>
-    <message>
-        <source>The file does not exist.</source>
-        <translation>Die Datei existiert nicht.</translation>
-    </message>
-    <message>
-        <source>The website login information must be set in order to process the downloading tasks.</source>
-        <translation>Für die Download-Aufgaben müssen die Anmeldedaten der Website eingerichtet sein.</translation>
-    </message>
-    <message>
-        <source>Login failed. Please reset the login information.</source>
-        <translation>Die Anmeldung ist fehlgeschlagen. Bitte geben Sie die Anmeldedaten neu ein.</translation>
-    </message>
-    <message>
-        <source>Do you want to set it now?</source>
-        <translation>Möchten Sie sie jetzt einrichten?</translation>
+        <location filename="../src/conversion/xprofilemodel.cpp" line="+59"/>
+        <source>Same Format as Source (Do not convert)</source>
+        <translation>Gleiches Format wie die Quelle (nicht konvertieren)</translation>
     </message>
 </context>
 <context>
     <name>XRenameDialog</name>
     <message>
+        <location filename="../src/views/xrenamedialog.ui" line="+14"/>
+        <location filename="../src/views/xrenamedialog.cpp" line="+35"/>
         <source>Rename</source>
         <translation>Umbenennen</translation>
     </message>
     <message>
+        <location line="+30"/>
+        <location filename="../src/views/xrenamedialog.cpp" line="+1"/>
         <source>New Name:</source>
         <translation>Neuer Name:</translation>
     </message>
@@ -1051,6 +1243,7 @@ Optionen:
 <context>
     <name>XStatusEditor</name>
     <message>
+        <location filename="../src/views/xstatuseditor.ui" line="+41"/>
         <source>Finished</source>
         <translation>Fertig</translation>
     </message>
@@ -1058,170 +1251,207 @@ Optionen:
 <context>
     <name>XTaskList</name>
     <message>
+        <location filename="../src/views/xdownconvertwidget.cpp" line="-851"/>
         <source>Browser</source>
         <translation>Browser</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>All</source>
         <translation>Alle</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Downloading</source>
         <translation>Wird heruntergeladen</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Downloaded</source>
         <translation>Heruntergeladen</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Converting</source>
         <translation>Wird umgewandelt</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Finished</source>
         <translation>Umgewandelt</translation>
     </message>
 </context>
 <context>
-    <name>XThumbnailEditor</name>
+    <name>XTaskModel</name>
     <message>
-        <source>Title</source>
-        <translation>Titel</translation>
+        <location filename="../src/tasks/xtask.cpp" line="+182"/>
+        <source>Waiting...</source>
+        <translation>Wartet...</translation>
     </message>
     <message>
-        <source>URL:</source>
-        <translation>URL:</translation>
+        <location line="+2"/>
+        <source>Capturing URL...</source>
+        <translation>URL wird ermittelt...</translation>
     </message>
     <message>
-        <source>Path:</source>
-        <translation>Pfad:</translation>
+        <location line="+2"/>
+        <source>Downloading...</source>
+        <translation>Wird heruntergeladen...</translation>
     </message>
     <message>
-        <source>Profile:</source>
-        <translation>Profil:</translation>
+        <location line="+2"/>
+        <source>Converting...</source>
+        <translation>Wird konvertiert...</translation>
     </message>
     <message>
-        <source>File Size:</source>
-        <translation>Dateigröße:</translation>
+        <location line="+2"/>
+        <source>Paused</source>
+        <translation>Angehalten</translation>
     </message>
     <message>
-        <source>Status:</source>
-        <translation>Status:</translation>
+        <location line="+5"/>
+        <source>Stopped</source>
+        <translation>Gestoppt</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Finished</source>
         <translation>Fertig</translation>
     </message>
     <message>
+        <location line="+28"/>
+        <source>Conversion failed!</source>
+        <translation>Konvertierung fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Reading/writing to file failed!</source>
+        <translation>Lesen/Schreiben der Datei fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Login failed!</source>
+        <translation>Anmeldung fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Network error!</source>
+        <translation>Netzwerkfehler!</translation>
+    </message>
+    <message>
+        <location filename="../src/tasks/xtaskmodel.cpp" line="+241"/>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Duration</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>File Size</source>
+        <translation>Dateigröße</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Saving Path</source>
+        <translation>Speicherort</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Thumbnail File</source>
+        <translation>Vorschaubild-Datei</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Thumbnail View</source>
+        <translation>Vorschauansicht</translation>
+    </message>
+</context>
+<context>
+    <name>XThumbnailEditor</name>
+    <message>
+        <location filename="../src/views/xthumbnaileditor.ui" line="+114"/>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <location line="+104"/>
+        <source>URL:</source>
+        <translation>URL:</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>Path:</source>
+        <translation>Pfad:</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Profile:</source>
+        <translation>Profil:</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>File Size:</source>
+        <translation>Dateigröße:</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Status:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Finished</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <location filename="../src/views/xthumbnaileditor.cpp" line="+227"/>
         <source>The file does not exist.</source>
         <translation>Die Datei existiert nicht.</translation>
     </message>
 </context>
 <context>
-    <name>ClearButton</name>
+    <name>XWebPage</name>
     <message>
-        <source>Clear</source>
-        <translation>Leeren</translation>
-    </message>
-</context>
-<context>
-    <name>HistoryModel</name>
-    <message>
-        <source>Title</source>
-        <translation>Titel</translation>
-    </message>
-    <message>
-        <source>Address</source>
-        <translation>Adresse</translation>
-    </message>
-</context>
-<context>
-    <name>MiniWebBrowser</name>
-    <message>
-        <source>Back</source>
-        <translation>Zurück</translation>
-    </message>
-    <message>
-        <source>Forward</source>
-        <translation>Vor</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Anhalten</translation>
-    </message>
-    <message>
-        <source>Refresh</source>
-        <translation>Neu laden</translation>
-    </message>
-    <message>
-        <source>Download</source>
-        <translation>Herunterladen</translation>
-    </message>
-    <message>
-        <source>Homepage</source>
-        <translation>Startseite</translation>
+        <location filename="../src/browser/xwebpage.cpp" line="+13"/>
+        <source>Error loading page: %1</source>
+        <translation>Fehler beim Laden der Seite: %1</translation>
     </message>
 </context>
 <context>
     <name>XWebWrapFrame</name>
     <message>
+        <location filename="../src/browser/xwebwrapframe.cpp" line="+36"/>
         <source>Frame</source>
         <translation>Rahmen</translation>
     </message>
 </context>
 <context>
-    <name>SearchBar</name>
-    <message>
-        <source>Form</source>
-        <translation>Formular</translation>
-    </message>
-    <message>
-        <source>Refresh</source>
-        <translation>Aktualisieren</translation>
-    </message>
-    <message>
-        <source>Download All</source>
-        <translation>Alle herunterladen</translation>
-    </message>
-</context>
-<context>
-    <name>XFeedDialog</name>
-    <message>
-        <source>YouTube Video Browser</source>
-        <translation>YouTube-Videobrowser</translation>
-    </message>
-    <message>
-        <source>Play</source>
-        <translation>Abspielen</translation>
-    </message>
-    <message>
-        <source>Play Video</source>
-        <translation>Video abspielen</translation>
-    </message>
-    <message>
-        <source>Download</source>
-        <translation>Herunterladen</translation>
-    </message>
-    <message>
-        <source>Download Video</source>
-        <translation>Video herunterladen</translation>
-    </message>
-    <message>
-        <source>Download All</source>
-        <translation>Alle herunterladen</translation>
-    </message>
-    <message>
-        <source>Download All Videos</source>
-        <translation>Alle Videos herunterladen</translation>
-    </message>
-</context>
-<context>
     <name>web_Page</name>
     <message>
+        <location filename="../src/feed/xjstasksmanager.cpp" line="+137"/>
         <source>Failed to convert</source>
         <translation>Konvertierung fehlgeschlagen</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Failed to download</source>
         <translation>Download fehlgeschlagen</translation>
     </message>
@@ -1229,26 +1459,32 @@ Optionen:
 <context>
     <name>web_feed_contentPage</name>
     <message>
+        <location line="-121"/>
         <source>Views</source>
         <translation>Aufrufe</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Loading....</source>
         <translation>Wird geladen ....</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Failed to get video data</source>
         <translation>Videodaten konnten nicht geladen werden</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Download</source>
         <translation>Herunterladen</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>No eligible videos found for</source>
         <translation>Keine passenden Videos gefunden für</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>No eligible videos found</source>
         <translation>Keine passenden Videos gefunden</translation>
     </message>
@@ -1256,18 +1492,23 @@ Optionen:
 <context>
     <name>web_feed_headPage</name>
     <message>
+        <location filename="../src/feed/xfeeddialog.cpp" line="-206"/>
+        <location line="+3"/>
         <source>Refresh</source>
         <translation>Aktualisieren</translation>
     </message>
     <message>
+        <location line="-2"/>
         <source>Download All</source>
         <translation>Alle herunterladen</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Search</source>
         <translation>Suchen</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Download All Videos</source>
         <translation>Alle Videos herunterladen</translation>
     </message>
@@ -1275,38 +1516,47 @@ Optionen:
 <context>
     <name>web_feed_tabPage</name>
     <message>
+        <location line="-134"/>
         <source>Recent Videos</source>
         <translation>Neueste Videos</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Most Viewed</source>
         <translation>Meistgesehen</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Top Rated</source>
         <translation>Am besten bewertet</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Rising Videos</source>
         <translation>Aufsteigende Videos</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Watch on Mobile</source>
         <translation>Für Mobilgeräte</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Most Discussed</source>
         <translation>Meistdiskutiert</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Top Favorited</source>
         <translation>Häufigste Favoriten</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Spotlight Videos</source>
         <translation>Im Rampenlicht</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Most Responded</source>
         <translation>Meiste Antworten</translation>
     </message>
