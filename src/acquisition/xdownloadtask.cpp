@@ -382,10 +382,10 @@ void XDownloadTask::setReadBuffer(qint64 size)
 
 // The read buffer of an unlimited download. Without a bound the network layer
 // takes in data faster than the disk is written and memory grows with the
-// download; a few hundred KiB keep both threads busy and memory flat.
+// download; 1 MiB keeps both threads busy and memory flat.
 qint64 XDownloadTask::unlimitedBufferSize() const
 {
-    return std::max(qint64(256 * 1024), 4 * qint64(m_blockSize));
+    return std::max(qint64(1024 * 1024), 4 * qint64(m_blockSize));
 }
 
 // The read buffer a limited download allows when nothing piles up: two
