@@ -3,7 +3,7 @@
 //    against curl fetching the same address through the same proxy;
 //  - peak memory of this process during that download above its idle figure;
 //  - a task speed limit of 500 bytes per millisecond held over 30 s;
-//  - capture latency from start() to DOWNLOADING, with the designed 2 s
+//  - capture latency from start() to DOWNLOADING, with the product's 2 s
 //    hand-over.
 // Figures go to standard output; nothing here passes or fails a build.
 
