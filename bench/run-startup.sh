@@ -1,0 +1,13 @@
+#!/bin/bash
+# Builds the start-up benchmark in Release (build/bench, or $BENCH_BUILD) and
+# runs it: time to the shown window and its memory with 0, 1000 and 5000
+# restored tasks in both view modes, and the view switch at 1000 tasks.
+# Extra arguments go to the benchmark (for example: --sizes 0,1000 --runs 1).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="${BENCH_BUILD:-$top/build/bench}"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAVRIO_BUILD_BENCH=ON -DTAVRIO_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target bench_startup -j"${JOBS:-2}"
+export QT_QPA_PLATFORM=offscreen
+export QT_LOGGING_RULES="${QT_LOGGING_RULES:-*.debug=false;default.warning=false}"
+exec "$build/bin/bench_startup" "$@"
