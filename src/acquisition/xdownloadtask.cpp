@@ -78,14 +78,14 @@ void XDownloadTask::removeFiles()
     if (!profileId().isEmpty()) {
         if (!fileName().isEmpty())
             QFile::remove(fileName());
-        setFileName(QString());
+        clearFileNameQuietly();
     }
     if (!m_thumbTempName.isEmpty())
         QFile::remove(m_thumbTempName);
     if (!thumbFileName().isEmpty())
         QFile::remove(thumbFileName());
     m_thumbTempName.clear();
-    setThumbFileName(QString());
+    clearThumbFileNameQuietly();
     setFileSize(0);
 }
 
@@ -97,6 +97,10 @@ int XDownloadTask::start()
     if (result() > 0)
         setFileName(QString());
     setProgress(0);
+    // A stream address taken from the mini browser can expire: after an
+    // outcome the page it came from is captured afresh.
+    if (result() != 0 && !srcUrl().isEmpty())
+        replaceUrlQuietly(srcUrl());
     setResult(0);
     m_retries = 0;
     m_expected = 0;

@@ -93,6 +93,14 @@ signals:
     void dataChanged(XTask* ptask, XTask::DATA_CHANGED changed);
     void statusChanged(XTask* ptask, XTask::TASK_STATUS old, XTask::TASK_STATUS now);
 
+protected:
+    // Changes a task makes to its own record without announcing them: a
+    // restart going back from a captured stream to its page, and the paths of
+    // files that removeFiles deleted.
+    void replaceUrlQuietly(const QString& url) { m_url = url; }
+    void clearFileNameQuietly() { m_fileName.clear(); }
+    void clearThumbFileNameQuietly() { m_thumbFileName.clear(); }
+
 private:
     static QString generateId();
     void relocateOutput();

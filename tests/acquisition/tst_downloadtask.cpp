@@ -65,6 +65,7 @@ private slots:
     void stopKeepsPartialFileAndStartResumes();
     void speedLimitIsKept();
     void removeFiles();
+    void restartGoesBackToThePage();
     void thumbnailOutlivesTheEndOfTheDownload();
     void destroyedWhileCapturingOrDownloading();
     void pauseIsRefused();
@@ -325,6 +326,22 @@ void TestDownloadTask::removeFiles()
     task->removeFiles();
     QVERIFY(!QFile::exists(video));
     QVERIFY(task->fileName().isEmpty());
+}
+
+void TestDownloadTask::restartGoesBackToThePage()
+{
+    // A task made from a stream seen in the mini browser: once it has an
+    // outcome, a restart captures its page afresh, quietly.
+    XDownloadTask* task = fx.makeTask(QStringLiteral("http://www.youtube.com/videoplayback?id=expired"));
+    task->setSrcUrl(v.pageUrl);
+    task->setResult(-998);
+    QSignalSpy spy(task, &XTask::dataChanged);
+    QVERIFY(runToEnd(task));
+    QCOMPARE(task->url(), v.pageUrl);
+    for (const auto& args : spy)
+        QVERIFY(args.at(1).value<XTask::DATA_CHANGED>() != XTask::URL_CHANGED);
+    QCOMPARE(task->result(), 1);
+    QCOMPARE(CaptureFixture::fileSha256(task->fileName()), CaptureFixture::sha256(served));
 }
 
 void TestDownloadTask::thumbnailOutlivesTheEndOfTheDownload()
