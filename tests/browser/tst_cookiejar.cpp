@@ -74,6 +74,12 @@ void writeCookieFile(const QByteArray& listBytes)
     QFile file(CookieJar::cookieFilePath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("[General]\ncookies=@Variant(" + escaped.toLatin1() + ")\n");
+    // QSettings keeps a parsed file while its time stamp and size stay the
+    // same; two rows of equal size written within one clock tick would read
+    // the earlier contents. A time stamp of its own makes every file new.
+    static int generation = 0;
+    QVERIFY(file.flush());
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(++generation), QFileDevice::FileModificationTime));
 }
 
 void setStoredPolicies(const QString& accept, const QString& keep)
