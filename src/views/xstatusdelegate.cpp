@@ -27,9 +27,9 @@ void XStatusDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
 
     const qint64 key = index.data(XTaskModel::TaskKeyRole).toLongLong();
-    XStatusEditor* editor = m_editors.value(key);
+    XStatusEditor* editor = m_editors.editorOf(key);
     if (!editor) {
-        qCDebug(lcViews) << "XStatusDelegate::paint, find task Failed, pointer=" << key << "," << m_editors.size();
+        qCDebug(lcViews) << "XStatusDelegate::paint, find task Failed, pointer=" << key << "," << m_editors.count();
         return;
     }
     editor->setData(index.data(Qt::DisplayRole));
@@ -46,12 +46,7 @@ QWidget* XStatusDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     auto* editor = new XStatusEditor(parent);
     connect(editor, &XStatusEditor::editorDeleted, this, &XStatusDelegate::commitAndCloseEditor);
     const qint64 key = index.data(XTaskModel::TaskKeyRole).toLongLong();
-    if (m_editors.contains(key))
-        qCDebug(lcViews) << "error createEditor:" << index << key;
-    else
-        qCDebug(lcViews) << "createEditor:" << index << key;
-    m_editors.insert(key, editor);
-    m_keys.insert(editor, key);
+    m_editors.add(index, key, editor);
     return editor;
 }
 
@@ -65,22 +60,15 @@ void XStatusDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIn
 
 XStatusEditor* XStatusDelegate::editorOf(qint64 key) const
 {
-    return m_editors.value(key);
+    return m_editors.editorOf(key);
 }
 
 int XStatusDelegate::editorCount() const
 {
-    return m_editors.size();
+    return m_editors.count();
 }
 
 void XStatusDelegate::commitAndCloseEditor(XStatusEditor* editor)
 {
-    const auto found = m_keys.find(editor);
-    if (found == m_keys.end())
-        return;
-    // A newer editor may have replaced this one under the same key.
-    const auto entry = m_editors.find(found.value());
-    if (entry != m_editors.end() && entry.value() == editor)
-        m_editors.erase(entry);
-    m_keys.erase(found);
+    m_editors.remove(editor);
 }

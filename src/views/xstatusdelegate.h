@@ -1,8 +1,8 @@
 #ifndef XSTATUSDELEGATE_H
 #define XSTATUSDELEGATE_H
 
-#include <QHash>
-#include <QMap>
+#include "editorregistry.h"
+
 #include <QStyledItemDelegate>
 
 class XStatusEditor;
@@ -32,8 +32,7 @@ public slots:
     void commitAndCloseEditor(XStatusEditor* editor);
 
 private:
-    mutable QMap<qint64, XStatusEditor*> m_editors;
-    mutable QHash<XStatusEditor*, qint64> m_keys;
+    mutable EditorRegistry<XStatusEditor> m_editors;
 };
 
 #endif // XSTATUSDELEGATE_H

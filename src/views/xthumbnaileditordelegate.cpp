@@ -16,7 +16,7 @@ void XThumbnailEditorDelegate::paint(QPainter*, const QStyleOptionViewItem& opti
 
 void XThumbnailEditorDelegate::updateEditor(const QModelIndex& index, bool selected) const
 {
-    XThumbnailEditor* editor = m_editors.value(index.data(XTaskModel::TaskKeyRole).toLongLong());
+    XThumbnailEditor* editor = m_editors.editorOf(index.data(XTaskModel::TaskKeyRole).toLongLong());
     if (!editor)
         return;
     editor->setSelected(selected);
@@ -34,12 +34,7 @@ QWidget* XThumbnailEditorDelegate::createEditor(QWidget* parent, const QStyleOpt
     auto* editor = new XThumbnailEditor(parent);
     connect(editor, &XThumbnailEditor::editorDeleted, this, &XThumbnailEditorDelegate::commitAndCloseEditor);
     const qint64 key = index.data(XTaskModel::TaskKeyRole).toLongLong();
-    if (m_editors.contains(key))
-        qCDebug(lcViews) << "error createEditor:" << index << key;
-    else
-        qCDebug(lcViews) << "createEditor:" << index << key;
-    m_editors.insert(key, editor);
-    m_keys.insert(editor, key);
+    m_editors.add(index, key, editor);
     return editor;
 }
 
@@ -53,22 +48,15 @@ void XThumbnailEditorDelegate::setModelData(QWidget*, QAbstractItemModel*, const
 
 XThumbnailEditor* XThumbnailEditorDelegate::editorOf(qint64 key) const
 {
-    return m_editors.value(key);
+    return m_editors.editorOf(key);
 }
 
 int XThumbnailEditorDelegate::editorCount() const
 {
-    return m_editors.size();
+    return m_editors.count();
 }
 
 void XThumbnailEditorDelegate::commitAndCloseEditor(XThumbnailEditor* editor)
 {
-    const auto found = m_keys.find(editor);
-    if (found == m_keys.end())
-        return;
-    // A newer editor may have replaced this one under the same key.
-    const auto entry = m_editors.find(found.value());
-    if (entry != m_editors.end() && entry.value() == editor)
-        m_editors.erase(entry);
-    m_keys.erase(found);
+    m_editors.remove(editor);
 }

@@ -1,8 +1,8 @@
 #ifndef XTHUMBNAILEDITORDELEGATE_H
 #define XTHUMBNAILEDITORDELEGATE_H
 
-#include <QHash>
-#include <QMap>
+#include "editorregistry.h"
+
 #include <QStyledItemDelegate>
 
 class XThumbnailEditor;
@@ -32,8 +32,7 @@ public slots:
     void updateEditor(const QModelIndex& index, bool selected) const;
 
 private:
-    mutable QMap<qint64, XThumbnailEditor*> m_editors;
-    mutable QHash<XThumbnailEditor*, qint64> m_keys;
+    mutable EditorRegistry<XThumbnailEditor> m_editors;
 };
 
 #endif // XTHUMBNAILEDITORDELEGATE_H
