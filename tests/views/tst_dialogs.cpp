@@ -252,7 +252,10 @@ void TestDialogs::browsedFolderIsShownAndRemembered()
             QVERIFY(chooser);
             QCOMPARE(chooser->windowTitle(), QStringLiteral("Please choose the destination:"));
             startedIn = chooser->directory().absolutePath();
-            chooser->selectFile(first);
+            // Choosing a folder by entering it: the chooser answers its current
+            // folder at once, while a selection by name waits for the chooser's
+            // file model to have read the folder in its own thread.
+            chooser->setDirectory(first);
             static_cast<QDialog*>(chooser)->accept();
         });
         child<QPushButton>(&dialog, "browseButton")->click();
