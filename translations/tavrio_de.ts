@@ -407,6 +407,10 @@ Optionen:
   --version    Die Version zeigen und beenden.
 </translation>
     </message>
+    <message>
+        <source>%1: unknown option &quot;%2&quot;</source>
+        <translation>%1: unbekannte Option „%2“</translation>
+    </message>
 </context>
 <context>
     <name>WfMainWindow</name>

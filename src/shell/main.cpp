@@ -52,7 +52,7 @@ int main(int argc, char* argv[])
     app->initCfg(nullptr, true);
 
     if (app->processCmdLine(argc, argv))
-        return 0;
+        return app->cmdLineStatus();
     if (app->isRunning(QString()))
         return 0;
 

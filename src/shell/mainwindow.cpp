@@ -131,7 +131,15 @@ MainWindow::MainWindow(QWidget* parent)
     processStartArguments(QCoreApplication::arguments());
     // The feed pages follow the task list's own model for live task states.
     XJsTasksManager::instance()->setTaskModel(form->downConvertWidget->taskModel());
-    connect(XJsTasksManager::instance(), &XJsTasksManager::createTask, this, &MainWindow::on_createDownload);
+    // Queued: the feed page's script calls in from inside the web page, which
+    // may go away while the free-space or duplicate question runs.
+    connect(XJsTasksManager::instance(), &XJsTasksManager::createTask, this, &MainWindow::on_createDownload,
+            Qt::QueuedConnection);
+
+    // An address that arrives while a modal dialog runs waits for it to close.
+    m_pendingTimer.setSingleShot(true);
+    m_pendingTimer.setInterval(250);
+    connect(&m_pendingTimer, &QTimer::timeout, this, &MainWindow::openPendingDialog);
 
     QTimer::singleShot(0, this, &MainWindow::initPosManager);
 }
@@ -139,6 +147,12 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     statusTimer.stop();
+    m_pendingTimer.stop();
+    cutConnections();
+    // The tasks end while the window is still whole; running downloads and
+    // conversions stop here, not in the task list's destructor after this
+    // window's members are gone.
+    XTaskContrl::instance()->stopAllTasks();
     delete m_feedDialog;
     m_feedDialog = nullptr;
     delete m_dropZone;
@@ -146,6 +160,20 @@ MainWindow::~MainWindow()
 }
 
 // --- construction -----------------------------------------------------------
+
+void MainWindow::cutConnections()
+{
+    XDownConvertWidget* tasks = form->downConvertWidget;
+    tasks->disconnect(this);
+    tasks->setNewTasksNotifier(nullptr);
+    form->outSettingFrame->disconnect(this);
+    XPref_General::instance()->disconnect(this);
+    XJsTasksManager::instance()->disconnect(this);
+    if (WfApplication* app = WfApplication::instance()) {
+        app->disconnect(this);
+        app->skinModel()->disconnect(this);
+    }
+}
 
 void MainWindow::passUpdatePreference()
 {
@@ -541,6 +569,8 @@ void MainWindow::endModal()
 {
     if (m_modalDepth == 0 || --m_modalDepth > 0)
         return;
+    if (!m_pendingAddresses.isEmpty())
+        QTimer::singleShot(0, this, &MainWindow::openPendingDialog);
     if (m_trayIcon) {
         m_trayIcon->setContextMenu(m_trayMenu);
         connect(m_trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::trayActive, Qt::UniqueConnection);
@@ -744,7 +774,24 @@ void MainWindow::on_messageRecv(QString param)
         return;
     }
     bringToFront();
-    showCreateDialog(address);
+    m_pendingAddresses.append(address);
+    openPendingDialog();
+}
+
+void MainWindow::openPendingDialog()
+{
+    if (m_pendingAddresses.isEmpty())
+        return;
+    // One modal dialog at a time: a second one on top of a running dialog
+    // (the new-download dialog of an earlier start, a question) would be
+    // answered first and hide the one the user is working in.
+    if (isModalGuardActive() || QApplication::activeModalWidget()) {
+        m_pendingTimer.start();
+        return;
+    }
+    showCreateDialog(m_pendingAddresses.takeFirst());
+    if (!m_pendingAddresses.isEmpty())
+        m_pendingTimer.start();
 }
 
 void MainWindow::bringToFront()
@@ -835,10 +882,13 @@ void MainWindow::dropEvent(QDropEvent* event)
     const bool hasUris = data->hasFormat(QStringLiteral("text/uri-list"));
     const QList<QUrl> urls = hasUris ? data->urls() : QList<QUrl>();
 
-    // File managers describe dropped files as text too; a list of local files
-    // is always taken as files.
+    // The drop is taken over here and handled once the drag has ended: the
+    // handling may ask questions, and the drag's data and source are gone
+    // then. File managers describe dropped files as text too; a list of local
+    // files is always taken as files.
     if (hasText && !allLocalFiles(urls)) {
-        on_createDownload(QStringList{data->text().trimmed()});
+        const QStringList addresses{data->text().trimmed()};
+        QMetaObject::invokeMethod(this, [this, addresses] { on_createDownload(addresses); }, Qt::QueuedConnection);
         event->acceptProposedAction();
         return;
     }
@@ -849,6 +899,11 @@ void MainWindow::dropEvent(QDropEvent* event)
     QStringList addresses;
     for (const QUrl& url : urls)
         addresses.append(url.toString());
+    QMetaObject::invokeMethod(this, [this, addresses] { handleDroppedAddresses(addresses); }, Qt::QueuedConnection);
+}
+
+void MainWindow::handleDroppedAddresses(const QStringList& addresses)
+{
     if (!addresses.isEmpty() && isVideoPageUrl(addresses.first()) && isSupportedSite(addresses.first())) {
         on_createDownload(addresses);
         return;

@@ -117,6 +117,8 @@ public slots:
 
     void showCreateDialog(QString url);
     void on_createDownload(QStringList urls);
+    // Opens the new-download dialog with the address of a later start; while
+    // another modal dialog runs, the address waits until it has closed.
     void on_messageRecv(QString param);
     void on_autoHide();
     void onSkinChanged(WfSkin* skin);
@@ -139,6 +141,12 @@ private:
     friend class ModalGuard;
 
     void passUpdatePreference();
+    // Cuts every connection from the task list and the other long-lived
+    // objects to this window, before its members are destroyed.
+    void cutConnections();
+    void openPendingDialog();
+    // Dropped pages or files, after the drop has ended.
+    void handleDroppedAddresses(const QStringList& addresses);
     void setupActions();
     void createTrayIcon();
     void createDropZone();
@@ -172,6 +180,8 @@ private:
     XFeedDialog* m_feedDialog = nullptr;
 
     int m_modalDepth = 0;
+    QStringList m_pendingAddresses;
+    QTimer m_pendingTimer;
     QString m_statusText;
 };
 

@@ -109,9 +109,12 @@ XDownConvertWidget::XDownConvertWidget(QWidget* parent)
     XWebWrapFrame* pane = form->webWrapView;
     XUrlCapture::instance()->setMiniBrowser(pane->miniBrowser());
     connect(XUrlCapture::instance(), &XUrlCapture::urlCapturedFromMiniBrowser, pane, &XWebWrapFrame::on_urlCaptured);
-    connect(pane, &XWebWrapFrame::on_download_url, this, &XDownConvertWidget::on_downloadFromMiniBrowser);
+    // Queued: the requests come from inside the web page, which may go away
+    // while a question about the new task runs.
+    connect(pane, &XWebWrapFrame::on_download_url, this, &XDownConvertWidget::on_downloadFromMiniBrowser,
+            Qt::QueuedConnection);
     connect(pane, &XWebWrapFrame::on_download_urlCaptured, this,
-            &XDownConvertWidget::on_downloadCapturedFromMiniBrowser);
+            &XDownConvertWidget::on_downloadCapturedFromMiniBrowser, Qt::QueuedConnection);
 
     if (model->countByFilter(XFilterProxyModel::Downloading | XFilterProxyModel::Converting) > 0
         && XPref_General::instance()->autoTask())
@@ -152,7 +155,11 @@ void XDownConvertWidget::initTaskTable()
     XTaskContrl* scheduler = XTaskContrl::instance();
     scheduler->setModel(model);
     connect(scheduler, &XTaskContrl::tasksTerminated, this, &XDownConvertWidget::on_tasksTerminated);
-    connect(scheduler, &XTaskContrl::tasksFinished, this, &XDownConvertWidget::on_tasksFinished);
+    // Queued: the end of work is reported from inside the last task's signal
+    // (a network reply, the converter process), and the power action runs a
+    // dialog with a countdown.
+    connect(scheduler, &XTaskContrl::tasksFinished, this, &XDownConvertWidget::on_tasksFinished,
+            Qt::QueuedConnection);
 
     proxy = new XFilterProxyModel(this);
     proxy->setSourceModel(model);
@@ -866,6 +873,10 @@ void XDownConvertWidget::openUrl(QModelIndex index)
 
 void XDownConvertWidget::on_tasksFinished()
 {
+    // Work started since the report keeps the computer awake and runs on.
+    const XTaskContrl* scheduler = XTaskContrl::instance();
+    if (scheduler->downloadingNum() > 0 || scheduler->convertingNum() > 0)
+        return;
     if (WfPowerState::ref_StopPowerSleep() == 1)
         WfPowerState::releaseRef_StopPowerSleep();
     const QString option = taskFinishOption();

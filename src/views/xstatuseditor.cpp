@@ -38,6 +38,8 @@ void XStatusEditor::updateEditor()
         form->statusLabel->setText(m_data.toString());
         form->statusLabel->show();
     } else {
+        // No stale status text stays behind the progress bar.
+        form->statusLabel->clear();
         form->statusLabel->hide();
         form->progressBar->show();
         form->progressBar->setValue(m_data.toInt());

@@ -177,6 +177,8 @@ void XThumbnailEditor::updateEditor()
         form->statusLabel->setText(status.toString());
         form->statusLabel->show();
     } else {
+        // No stale status text stays behind the progress bar.
+        form->statusLabel->clear();
         form->statusLabel->hide();
         form->progressBar->show();
         form->progressBar->setValue(status.toInt());
@@ -221,10 +223,16 @@ void XThumbnailEditor::on_playClicked()
 {
     if (m_filePath.isEmpty())
         return;
-    if (QFile::exists(m_filePath))
+    if (QFile::exists(m_filePath)) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_filePath));
-    else
-        WfMessageBox::alert(messageText(tr("The file does not exist.")), WfPref::instance()->product_name(), this, true);
+        return;
+    }
+    // Told once the click has been handled: this editor goes with its row,
+    // which may be removed while the message is shown.
+    QTimer::singleShot(0, this, [this] {
+        WfMessageBox::alert(messageText(tr("The file does not exist.")), WfPref::instance()->product_name(), this,
+                            true);
+    });
 }
 
 void XThumbnailEditor::mouseReleaseEvent(QMouseEvent* event)

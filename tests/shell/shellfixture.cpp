@@ -23,6 +23,8 @@ bool dropOn(QWidget* target, QMimeData* data)
         return false;
     QDropEvent drop(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
+    // The window handles a drop once the drag has ended: deliver that now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     return true;
 }
 
@@ -83,6 +85,12 @@ MainWindow* ShellFixture::window()
         QCoreApplication::processEvents();
     }
     return m_window.get();
+}
+
+void ShellFixture::destroyWindow()
+{
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void ShellFixture::closeWindow()

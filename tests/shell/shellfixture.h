@@ -19,7 +19,8 @@ class QMimeData;
 class XTask;
 
 // Delivers a real drag-and-drop of `data` onto `target` as the event loop
-// would: the drag enters (true when it was accepted), then it is dropped.
+// would: the drag enters (true when it was accepted), then it is dropped and
+// the handling the drop queued runs.
 bool dropOn(QWidget* target, QMimeData* data);
 
 // What the shell tests share: the demo web in this process with the
@@ -49,6 +50,8 @@ public:
     // Destroys the window and removes every task it left behind, so the next
     // test starts from an empty list.
     void closeWindow();
+    // Destroys the window as the program's end does, with its tasks as they are.
+    void destroyWindow();
 
     // The tasks of the window's list, in row order.
     QList<XTask*> tasks() const;

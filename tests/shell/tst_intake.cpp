@@ -72,6 +72,7 @@ private slots:
     void messageAddress_data();
     void messageAddress();
     void secondStartOpensPrefilledDialog();
+    void secondStartWaitsForOpenDialog();
     void messageWithoutAddressOpensNothing();
     void minimizedMaximizedWindowComesBackMaximized();
     void startArguments();
@@ -182,6 +183,45 @@ void TestIntake::secondStartOpensPrefilledDialog()
     QCOMPARE(task->savePath(), m_fixture.saveDir());
     QCOMPARE(task->profileId(), XPref_Task::instance()->profileId());
     QCOMPARE(task->status(), XTask::STOPPED);
+}
+
+void TestIntake::secondStartWaitsForOpenDialog()
+{
+    m_fixture.window();
+    const QString first = m_fixture.pageUrl(QStringLiteral("youtube"), 0);
+    const QString second = m_fixture.pageUrl(QStringLiteral("youtube"), 1);
+    const QString program = QStringLiteral("/opt/tavrio/tavrio -url,");
+
+    // A later start arrives while the dialog of an earlier one is open: no
+    // second dialog stacks on top of it.
+    {
+        QString shownFirst;
+        bool alone = false;
+        ModalDriver driver([&](QWidget* dialog) {
+            shownFirst = urlField(dialog);
+            emit WfApplication::instance()->messageReceived(program + second);
+            alone = QApplication::activeModalWidget() == dialog;
+            accept(dialog);
+        });
+        emit WfApplication::instance()->messageReceived(program + first);
+        QVERIFY(driver.seen());
+        QVERIFY(alone);
+        QCOMPARE(shownFirst, first);
+        QCOMPARE(driver.unexpected(), 0);
+        QVERIFY(m_fixture.taskFor(first));
+    }
+
+    // Its address comes next, in a dialog of its own, once the first closed.
+    QString shownSecond;
+    ModalDriver next([&](QWidget* dialog) {
+        shownSecond = urlField(dialog);
+        accept(dialog);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(next.seen(), 10000);
+    QCOMPARE(shownSecond, second);
+    QCOMPARE(next.unexpected(), 0);
+    QTRY_COMPARE(m_fixture.tasks().size(), 2);
+    QVERIFY(m_fixture.taskFor(second));
 }
 
 void TestIntake::messageWithoutAddressOpensNothing()
@@ -307,8 +347,10 @@ void TestIntake::feedBrowserList()
     XPref_General::instance()->setShowTipWindow(false);
     WfPopWidget::showText(QString(), QStringLiteral("before"));
     emit XJsTasksManager::instance()->createTask({first, QStringLiteral("http://www.example.org/"), second});
+    // Taken once the page's script call has returned.
+    QVERIFY(m_fixture.tasks().isEmpty());
+    QTRY_COMPARE(m_fixture.tasks().size(), 2);
     XPref_General::instance()->setShowTipWindow(true);
-    QCOMPARE(m_fixture.tasks().size(), 2);
     QVERIFY(m_fixture.taskFor(first));
     QVERIFY(m_fixture.taskFor(second));
     QCOMPARE(WfPopWidget::lastText(), QStringLiteral("before"));

@@ -1,10 +1,13 @@
 // The real main window under the offscreen platform: its form, the actions
 // and their enabled state, the tray, the drop-zone switch, the status line,
 // the output settings bar, the modal guard, the exit question, the tool-bar
-// parity resize and the live language switch.
+// parity resize, the live language switch, and the end of the program with
+// a real download and a real conversion running.
 #include "shellfixture.h"
 
 #include "mainwindow.h"
+#include "mediafixture.h"
+#include "taskinput.h"
 #include "uistate.h"
 #include "wfapplication.h"
 #include "wflangitemmodel.h"
@@ -25,6 +28,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,7 +38,26 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
+
+// Process ids of this process's children that run `program`.
+QList<qint64> childrenRunning(const QString& program)
+{
+    QList<qint64> found;
+    const QString self = QString::number(::getpid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromLatin1(status.readAll());
+        if (text.contains(QStringLiteral("\nPPid:\t") + self + QLatin1Char('\n'))
+            && text.startsWith(QStringLiteral("Name:\t") + program + QLatin1Char('\n')))
+            found << pid.toLongLong();
+    }
+    return found;
+}
 
 const QString kSixSpaces = QStringLiteral("      ");
 
@@ -97,6 +121,7 @@ private slots:
     void languageSwitchesLive();
     void exitWithoutWorkEnds();
     void exitWithWorkAsks();
+    void exitStopsRunningDownloadAndConversion();
 
 private:
     QStringList addTasks(int count);
@@ -563,6 +588,47 @@ void TestMainWindow::exitWithWorkAsks()
     window->on_fileExit();
     QCOMPARE(answerer.records().size(), 2);
     QVERIFY(endRequestedWithin(10000));
+}
+
+void TestMainWindow::exitStopsRunningDownloadAndConversion()
+{
+    // A paced stream keeps a real download running, a long clip a real
+    // conversion by the converter program.
+    QTemporaryDir media;
+    QVERIFY(media.isValid());
+    const QString clip = media.filePath(QStringLiteral("long.mp4"));
+    QVERIFY(MediaFixture::makeClip(clip, 300, QStringLiteral("320x240"), 25, true,
+                                   {QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"),
+                                    QStringLiteral("31"), QStringLiteral("-c:a"), QStringLiteral("aac")}));
+    DemoWebFault slow;
+    slow.match = QStringLiteral("videoplayback");
+    slow.rate = 20000;
+    m_fixture.server().addFault(slow);
+    ShellFixture::setAutoStart(true);
+    MainWindow* window = m_fixture.window();
+    addTasks(1);
+    TaskInput conversion(QUrl::fromLocalFile(clip).toString());
+    QVERIFY(conversion.autoStart);
+    window->downConvertWidget()->createConvertTask({conversion});
+    XTaskContrl* scheduler = XTaskContrl::instance();
+    QTRY_VERIFY_WITH_TIMEOUT(scheduler->downloadingNum() >= 1 && scheduler->convertingNum() >= 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!childrenRunning(QStringLiteral("trakon")).isEmpty(), 30000);
+    const QList<qint64> converters = childrenRunning(QStringLiteral("trakon"));
+
+    // File > Exit > Yes, then the window goes as at the end of the program.
+    WfMessageBoxAnswerer answerer;
+    answerer.queueAnswer(QMessageBox::Yes);
+    action(window, "actionWfExit")->trigger();
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(answerer.records().first().text,
+             QStringLiteral("There are one or more tasks running. Are you sure you want to exit?") + kSixSpaces);
+    QVERIFY(endRequestedWithin(10000));
+    m_fixture.destroyWindow();
+
+    QCOMPARE(scheduler->downloadingNum(), 0);
+    QCOMPARE(scheduler->convertingNum(), 0);
+    for (const qint64 pid : converters)
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/%1").arg(pid)), 10000);
 }
 
 SHELL_TEST_MAIN(TestMainWindow)

@@ -470,7 +470,9 @@ void TestDownConvertWidget::miniBrowserDownloadsBecomeTasks()
     QVERIFY(pane->miniBrowser());
     const QString page = QStringLiteral("http://www.youtube.com/watch?v=frompane");
     emit pane->on_download_url(page);
-    QCOMPARE(m_model->rowCount(), 1);
+    // Taken once the page's own handler has returned.
+    QCOMPARE(m_model->rowCount(), 0);
+    QTRY_COMPARE(m_model->rowCount(), 1);
     QCOMPARE(m_model->taskAt(0)->url(), page);
 }
 
@@ -934,8 +936,10 @@ void TestDownConvertWidget::finishedWorkRunsThePowerAction()
         WfPowerState::addRef_StopPowerSleep();
 
     emit XTaskContrl::instance()->tasksFinished();
+    // Run once the emitter has returned.
+    QCOMPARE(WfPowerState::ref_StopPowerSleep(), 1);
+    QTRY_COMPARE(WfPowerState::ref_StopPowerSleep(), 0);
     QCOMPARE(WfPowerState::dryRunRequests(), requests);
-    QCOMPARE(WfPowerState::ref_StopPowerSleep(), 0);
     // The task list is on disk before any power action runs.
     if (!requests.isEmpty()) {
         QSettings stored(downloads, QSettings::IniFormat);

@@ -417,7 +417,9 @@ void TestEditors::clickOnThePictureOpensTheFile()
     QVERIFY(QFile::remove(file));
     editor->on_playClicked();
     QCOMPARE(opened.urls.size(), 1);
-    QCOMPARE(answerer.records().size(), 1);
+    // Told after the click has been handled.
+    QCOMPARE(answerer.records().size(), 0);
+    QTRY_COMPARE(answerer.records().size(), 1);
     QCOMPARE(answerer.records().first().kind, QStringLiteral("alert"));
     QCOMPARE(answerer.records().first().text, QStringLiteral("The file does not exist.      "));
     QCOMPARE(answerer.records().first().title, WfPref::instance()->product_name());

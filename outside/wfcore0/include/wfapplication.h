@@ -42,9 +42,12 @@ public:
     // Wf::appDataPath() used instead of "preferences.ini"; applySkin applies
     // the stored skin and font to the application.
     void initCfg(const char* name, bool applySkin);
-    // Handles "--help" and "--version" (printed on standard output); returns
-    // true when one was handled and the program should end.
+    // Handles "--help" and "--version" (printed on standard output) and
+    // unknown options (the usage on standard error); returns true when the
+    // program should end, with cmdLineStatus() as its exit status.
     bool processCmdLine(int argc, char** argv);
+    // 0 after a switch was handled, 2 after an unknown option.
+    int cmdLineStatus() const { return m_cmdLineStatus; }
 
     // True when another instance runs; it then received message, or, for an
     // empty message, "<program path> -url,<last argument>" when this start
@@ -75,9 +78,11 @@ signals:
 
 private:
     void onPeerMessage(const QString& message);
+    QString usageText() const;
 
     QString m_id;
     int m_wfcoreVersion = WFCORE0_VERSION;
+    int m_cmdLineStatus = 0;
     WfLocalPeer* m_peer = nullptr;
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_activationWindow;

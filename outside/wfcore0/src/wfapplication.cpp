@@ -109,23 +109,28 @@ void WfApplication::initCfg(const char* name, bool applySkin)
     }
 }
 
+QString WfApplication::usageText() const
+{
+    const QString program = QFileInfo(applicationFilePath()).fileName();
+    return tr("Usage: %1 [options] [page address]\n"
+              "\n"
+              "Starts %2; a page address opens the new-download dialog.\n"
+              "When %2 already runs, the address is handed to it.\n"
+              "\n"
+              "Options:\n"
+              "  --help       Show this help and exit.\n"
+              "  --version    Show the version and exit.\n")
+        .arg(program, WfPref::instance()->product_name());
+}
+
 bool WfApplication::processCmdLine(int argc, char** argv)
 {
+    m_cmdLineStatus = 0;
+    const char* unknown = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0) {
-            const QString program = QFileInfo(applicationFilePath()).fileName();
-            const QString text =
-                tr("Usage: %1 [options] [page address]\n"
-                   "\n"
-                   "Starts %2; a page address opens the new-download dialog.\n"
-                   "When %2 already runs, the address is handed to it.\n"
-                   "\n"
-                   "Options:\n"
-                   "  --help       Show this help and exit.\n"
-                   "  --version    Show the version and exit.\n")
-                    .arg(program, WfPref::instance()->product_name());
-            std::fputs(text.toLocal8Bit().constData(), stdout);
+            std::fputs(usageText().toLocal8Bit().constData(), stdout);
             std::fflush(stdout);
             return true;
         }
@@ -140,8 +145,20 @@ bool WfApplication::processCmdLine(int argc, char** argv)
             std::fflush(stdout);
             return true;
         }
+        // No page address starts with a dash; Qt's own options are gone
+        // from argv by now.
+        if (!unknown && arg[0] == '-' && arg[1] != '\0')
+            unknown = arg;
     }
-    return false;
+    if (!unknown)
+        return false;
+    const QString text = tr("%1: unknown option \"%2\"").arg(QFileInfo(applicationFilePath()).fileName(),
+                                                              QString::fromLocal8Bit(unknown))
+        + QLatin1Char('\n') + usageText();
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    m_cmdLineStatus = 2;
+    return true;
 }
 
 bool WfApplication::isRunning(const QString& message)

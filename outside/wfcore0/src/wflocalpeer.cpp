@@ -9,7 +9,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,9 +41,7 @@ WfLocalPeer::~WfLocalPeer() = default;
 
 QString WfLocalPeer::socketPathFor(const QString& codename, const QString& id)
 {
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QDir(dir).exists())
-        dir = QDir::tempPath();
+    const QString dir = privateFolder();
     QString base = safeName(codename.isEmpty() ? QStringLiteral("wfcore0") : codename)
                    + QLatin1Char('-') + QString::number(::getuid());
     if (!id.isEmpty())
@@ -49,9 +49,57 @@ QString WfLocalPeer::socketPathFor(const QString& codename, const QString& id)
     const QString path = dir + QLatin1Char('/') + base + QStringLiteral(".sock");
     if (path.toLocal8Bit().size() <= kMaxSocketPath)
         return path;
-    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("/tmp/wf-") + QString::number(::getuid()) + QLatin1Char('-')
-           + QString::fromLatin1(hash) + QStringLiteral(".sock");
+    // Too long for a socket address: a hashed name, in the short private
+    // folder of the temporary area when the first one is long as well.
+    const QString hashed = QStringLiteral("wf-")
+        + QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16))
+        + QStringLiteral(".sock");
+    const QString beside = dir + QLatin1Char('/') + hashed;
+    if (beside.toLocal8Bit().size() <= kMaxSocketPath)
+        return beside;
+    const QString shortDir = QStringLiteral("/tmp/wf-") + QString::number(::getuid());
+    return (ensurePrivateFolder(shortDir) ? shortDir : dir) + QLatin1Char('/') + hashed;
+}
+
+bool WfLocalPeer::isPrivateFolder(const QString& dir)
+{
+    struct stat info {};
+    if (dir.isEmpty() || ::lstat(QFile::encodeName(dir).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+bool WfLocalPeer::ensurePrivateFolder(const QString& dir)
+{
+    const QByteArray name = QFile::encodeName(dir);
+    ::mkdir(name.constData(), 0700); // an existing folder is checked below
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    if ((info.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0)
+        return false;
+    return isPrivateFolder(dir);
+}
+
+QString WfLocalPeer::privateFolder()
+{
+    // Other users must not be able to reach the socket, nor put a socket of
+    // their own where this one is looked for.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(runtime))
+        return runtime;
+    const QString uid = QString::number(::getuid());
+    const QString temp = QDir::tempPath() + QStringLiteral("/wf-") + uid;
+    if (ensurePrivateFolder(temp))
+        return temp;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QDir().mkpath(cache);
+    const QString own = cache + QStringLiteral("/wf-") + uid;
+    if (ensurePrivateFolder(own))
+        return own;
+    qCWarning(lcWfApp) << "no private folder for the single-instance socket;" << temp << "and" << own
+                       << "are not this user's own";
+    return own;
 }
 
 bool WfLocalPeer::isListening() const
@@ -155,5 +203,7 @@ void WfLocalPeer::onReadyRead(QLocalSocket* socket)
     const QString message = QString::fromUtf8(buffer.mid(4, int(size)));
     socket->write(QByteArray(1, kAck));
     socket->flush();
-    emit messageReceived(message);
+    // Delivered once this handler has returned: a receiver may run a modal
+    // dialog, and the socket may be deleted while that dialog's loop runs.
+    QMetaObject::invokeMethod(this, [this, message] { emit messageReceived(message); }, Qt::QueuedConnection);
 }

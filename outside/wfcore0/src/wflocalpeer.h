@@ -26,18 +26,26 @@ public:
     bool sendMessage(const QString& message, int timeoutMs);
     QString socketPath() const { return m_path; }
 
-    // <runtime dir>/<code name>-<uid>[-<id>].sock, where the runtime dir is
-    // XDG_RUNTIME_DIR (or the temporary folder); falls back to a hashed name in
-    // the temporary folder when the path is too long for a socket address.
+    // <private folder>/<code name>-<uid>[-<id>].sock; a hashed name when the
+    // path is too long for a socket address.
     static QString socketPathFor(const QString& codename, const QString& id);
+    // A folder only this user can enter: XDG_RUNTIME_DIR when it is one,
+    // else "wf-<uid>" made with mode 0700 in the temporary folder, else in
+    // the user's cache folder.
+    static QString privateFolder();
 
 signals:
+    // Queued: emitted from the event loop after the socket's handler returned.
     void messageReceived(const QString& message);
 
 private:
     void onNewConnection();
     void onReadyRead(QLocalSocket* socket);
     bool listen();
+    // A real folder (no link) owned by this user, closed to group and others.
+    static bool isPrivateFolder(const QString& dir);
+    // Makes dir (mode 0700) or tightens a folder of this user's own.
+    static bool ensurePrivateFolder(const QString& dir);
 
     QString m_path;
     QLocalServer* m_server = nullptr;

@@ -30,6 +30,22 @@ bool toInts(const QString& text, int count, QVector<int>* out)
     return true;
 }
 
+int clampCoordinate(qint64 value)
+{
+    return int(qBound<qint64>(-WfPrefFormat::kMaxCoordinate, value, WfPrefFormat::kMaxCoordinate));
+}
+
+// Geometry values inside a "variant:" entry get the same clamping.
+QVariant saneGeometry(const QVariant& value)
+{
+    switch (value.type()) {
+    case QVariant::Rect: return QVariant(WfPrefFormat::saneRect(value.toRect()));
+    case QVariant::Point: return QVariant(WfPrefFormat::sanePoint(value.toPoint()));
+    case QVariant::Size: return QVariant(WfPrefFormat::saneSize(value.toSize()));
+    default: return value;
+    }
+}
+
 QString joinInts(std::initializer_list<int> values)
 {
     QStringList parts;
@@ -39,6 +55,29 @@ QString joinInts(std::initializer_list<int> values)
 }
 
 } // namespace
+
+QRect WfPrefFormat::saneRect(qint64 left, qint64 top, qint64 width, qint64 height)
+{
+    return QRect(clampCoordinate(left), clampCoordinate(top), clampCoordinate(width), clampCoordinate(height));
+}
+
+QRect WfPrefFormat::saneRect(const QRect& rect)
+{
+    // left()..bottom() hand out the stored corners; width() would subtract.
+    const qint64 left = rect.left();
+    const qint64 top = rect.top();
+    return saneRect(left, top, qint64(rect.right()) - left + 1, qint64(rect.bottom()) - top + 1);
+}
+
+QPoint WfPrefFormat::sanePoint(const QPoint& point)
+{
+    return QPoint(clampCoordinate(point.x()), clampCoordinate(point.y()));
+}
+
+QSize WfPrefFormat::saneSize(const QSize& size)
+{
+    return QSize(clampCoordinate(size.width()), clampCoordinate(size.height()));
+}
 
 QString WfPrefFormat::encodeKey(const QString& key)
 {
@@ -156,7 +195,7 @@ QString WfPrefFormat::encodeValue(const QVariant& value)
         return QStringLiteral("size:") + joinInts({s.width(), s.height()});
     }
     case QVariant::Rect: {
-        const QRect r = value.toRect();
+        const QRect r = saneRect(value.toRect());
         return QStringLiteral("rect:") + joinInts({r.x(), r.y(), r.width(), r.height()});
     }
     case QVariant::DateTime:
@@ -250,17 +289,17 @@ bool WfPrefFormat::decodeValue(const QString& text, QVariant* value)
     }
     if (type == QLatin1String("point")) {
         if (!toInts(body, 2, &ints)) return false;
-        *value = QVariant(QPoint(ints[0], ints[1]));
+        *value = QVariant(sanePoint(QPoint(ints[0], ints[1])));
         return true;
     }
     if (type == QLatin1String("size")) {
         if (!toInts(body, 2, &ints)) return false;
-        *value = QVariant(QSize(ints[0], ints[1]));
+        *value = QVariant(saneSize(QSize(ints[0], ints[1])));
         return true;
     }
     if (type == QLatin1String("rect")) {
         if (!toInts(body, 4, &ints)) return false;
-        *value = QVariant(QRect(ints[0], ints[1], ints[2], ints[3]));
+        *value = QVariant(saneRect(ints[0], ints[1], ints[2], ints[3]));
         return true;
     }
     if (type == QLatin1String("datetime")) {
@@ -279,7 +318,7 @@ bool WfPrefFormat::decodeValue(const QString& text, QVariant* value)
         in >> v;
         if (in.status() != QDataStream::Ok || !v.isValid())
             return false;
-        *value = v;
+        *value = saneGeometry(v);
         return true;
     }
     return false;

@@ -1,6 +1,9 @@
 #ifndef WFPREFFORMAT_H
 #define WFPREFFORMAT_H
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
@@ -19,6 +22,14 @@ public:
     static QString escape(const QString& text, bool escapeComma = false);
     // Splits at unescaped commas when splitOnComma is set.
     static QStringList unescape(const QString& text, bool splitOnComma, bool* ok);
+
+    // Geometry from a file is clamped to +-kMaxCoordinate (the largest widget
+    // size), so that no later arithmetic on it can overflow an int.
+    static const int kMaxCoordinate = (1 << 24) - 1;
+    static QRect saneRect(qint64 left, qint64 top, qint64 width, qint64 height);
+    static QRect saneRect(const QRect& rect);
+    static QPoint sanePoint(const QPoint& point);
+    static QSize saneSize(const QSize& size);
 };
 
 #endif // WFPREFFORMAT_H

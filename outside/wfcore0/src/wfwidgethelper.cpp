@@ -1,6 +1,7 @@
 #include "wfwidgethelper.h"
 
 #include "wfpref.h"
+#include "wfprefformat.h"
 #include "wfwidgetposmanager.h"
 
 #include <QEvent>
@@ -74,7 +75,7 @@ QString WfWidgetHelper::geometryKey() const
 void WfWidgetHelper::restoreGeometry()
 {
     m_restored = true;
-    const QRect saved = WfPref::instance()->value(geometryKey()).toRect();
+    const QRect saved = WfPrefFormat::saneRect(WfPref::instance()->value(geometryKey()).toRect());
     if (!saved.isValid() || !m_watched)
         return;
     QRect target = m_watched->geometry();

@@ -1,6 +1,7 @@
 #include "wfwidgetposmanager.h"
 
 #include "wfpref.h"
+#include "wfprefformat.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,13 +13,19 @@ namespace {
 
 const int kTouchDistance = 10;
 
+// The stored place of a window, clamped before anything is computed with it.
+QRect storedRect(const QString& key)
+{
+    return WfPrefFormat::saneRect(WfPref::instance()->value(key).toRect());
+}
+
 QRect availableArea(const QRect& rect)
 {
     QScreen* best = QGuiApplication::primaryScreen();
-    int bestArea = -1;
+    qint64 bestArea = -1;
     for (QScreen* s : QGuiApplication::screens()) {
         const QRect common = s->availableGeometry().intersected(rect);
-        const int area = common.isValid() ? common.width() * common.height() : 0;
+        const qint64 area = common.isValid() ? qint64(common.width()) * common.height() : 0;
         if (area > bestArea) {
             bestArea = area;
             best = s;
@@ -116,7 +123,7 @@ QRect WfWidgetPosManager::buddyRect(const QRect& m, const QSize& size, int side)
 
 void WfWidgetPosManager::restore(QWidget* w, const QRect& fallback)
 {
-    const QRect saved = WfPref::instance()->value(positionKey(w)).toRect();
+    const QRect saved = storedRect(positionKey(w));
     const QRect target = saved.isValid() && saved.width() > 0 ? saved : fallback;
     w->setGeometry(fitOnScreen(target));
 }
@@ -127,7 +134,7 @@ void WfWidgetPosManager::initAll()
     for (const Buddy& b : qAsConst(m_buddies))
         ensureCreated(b.widget);
     if (m_main) {
-        if (WfPref::instance()->value(positionKey(m_main)).toRect().isValid()) {
+        if (storedRect(positionKey(m_main)).isValid()) {
             restore(m_main, m_main->geometry());
         } else {
             QRect centred(QPoint(0, 0), m_main->frameGeometry().size());
@@ -139,7 +146,7 @@ void WfWidgetPosManager::initAll()
     for (const Buddy& b : qAsConst(m_buddies)) {
         if (!b.widget)
             continue;
-        const QRect saved = WfPref::instance()->value(positionKey(b.widget)).toRect();
+        const QRect saved = storedRect(positionKey(b.widget));
         if (saved.isValid() || !m_main) {
             restore(b.widget, b.widget->geometry());
             continue;
@@ -196,8 +203,8 @@ bool WfWidgetPosManager::eventFilter(QObject* watched, QEvent* event)
 
 QRect WfWidgetPosManager::fitOnScreen(const QRect& rect)
 {
-    const QRect area = availableArea(rect);
-    QRect r = rect;
+    QRect r = WfPrefFormat::saneRect(rect);
+    const QRect area = availableArea(r);
     if (r.width() > area.width())
         r.setWidth(area.width());
     if (r.height() > area.height())

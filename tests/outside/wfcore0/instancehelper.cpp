@@ -2,7 +2,7 @@
 // single-instance and command-line tests.
 //
 // Exit codes: 0 another instance runs (the message went to it) or a framework
-// switch was handled; 3 this process became the instance and accepts
+// switch was handled; 2 an unknown option; 3 this process became the instance and accepts
 // connections; 4 it became the instance but does not accept connections.
 // The environment variable WF_TEST_INSTANCE_ID picks the instance group.
 #include "wfapplication.h"
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
 {
     WfApplication app(qEnvironmentVariable("WF_TEST_INSTANCE_ID"), argc, argv);
     if (app.processCmdLine(argc, argv))
-        return 0;
+        return app.cmdLineStatus();
     if (app.isRunning(QString()))
         return 0;
     QLocalSocket probe;

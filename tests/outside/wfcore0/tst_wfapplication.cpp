@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -23,12 +24,14 @@ private slots:
     void frameworkSwitches_data();
     void frameworkSwitches();
     void otherArgumentsAreNotSwitches();
+    void socketFolderIsPrivate_data();
+    void socketFolderIsPrivate();
     void installationCheck_data();
     void installationCheck();
     void shippedInstallationIsComplete();
 
 private:
-    int runHelper(const QStringList& args, const QString& id, QByteArray* out = nullptr);
+    int runHelper(const QStringList& args, const QString& id, QByteArray* out = nullptr, QByteArray* err = nullptr);
     QString helperPath() const;
     static void makeInstallation(const QString& dir);
 };
@@ -38,7 +41,7 @@ QString TestWfApplication::helperPath() const
     return QCoreApplication::applicationDirPath() + QStringLiteral("/wfcore0_instance_helper");
 }
 
-int TestWfApplication::runHelper(const QStringList& args, const QString& id, QByteArray* out)
+int TestWfApplication::runHelper(const QStringList& args, const QString& id, QByteArray* out, QByteArray* err)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -61,6 +64,8 @@ int TestWfApplication::runHelper(const QStringList& args, const QString& id, QBy
     }
     if (out)
         *out = p.readAllStandardOutput();
+    if (err)
+        *err = p.readAllStandardError();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
 }
 
@@ -121,34 +126,134 @@ void TestWfApplication::staleSocketIsReplaced()
 void TestWfApplication::frameworkSwitches_data()
 {
     QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("help") << QStringList{"--help"} << QStringList{"Usage: wfcore0_instance_helper", "--version"};
-    QTest::newRow("version") << QStringList{"--version"} << QStringList{"Testo 1.0.0 (wfcore0 1030)\n"};
-    QTest::newRow("switch among others") << QStringList{"http://a", "--version"} << QStringList{"wfcore0 1030"};
+    QTest::addColumn<QStringList>("expectedErrors");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QStringList{"Usage: wfcore0_instance_helper", "--version"}
+                          << QStringList();
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QStringList{"Testo 1.0.0 (wfcore0 1030)\n"}
+                             << QStringList();
+    QTest::newRow("switch among others") << QStringList{"http://a", "--version"} << 0 << QStringList{"wfcore0 1030"}
+                                         << QStringList();
+    // An unknown option never becomes an address: the usage goes to the
+    // error channel and the program ends with status 2.
+    const QStringList usage{"Usage: wfcore0_instance_helper", "--help"};
+    QTest::newRow("unknown long option") << QStringList{"--helpme"} << 2 << QStringList()
+                                         << (QStringList{"unknown option \"--helpme\""} + usage);
+    QTest::newRow("unknown short option before an address") << QStringList{"-h", "http://a"} << 2 << QStringList()
+                                                            << (QStringList{"unknown option \"-h\""} + usage);
+    QTest::newRow("address then marker-like option") << QStringList{"http://a", "-url,x"} << 2 << QStringList()
+                                                     << QStringList{"unknown option \"-url,x\""};
+    QTest::newRow("help wins over an unknown option") << QStringList{"--bogus", "--help"} << 0
+                                                      << QStringList{"Usage:"} << QStringList();
 }
 
 void TestWfApplication::frameworkSwitches()
 {
     QFETCH(QStringList, args);
+    QFETCH(int, status);
     QFETCH(QStringList, expected);
+    QFETCH(QStringList, expectedErrors);
     QSignalSpy spy(WfApplication::instance(), &WfApplication::messageReceived);
     QByteArray out;
-    QCOMPARE(runHelper(args, QString(), &out), 0);
+    QByteArray err;
+    QCOMPARE(runHelper(args, QString(), &out, &err), status);
     for (const QString& part : expected)
         QVERIFY2(QString::fromLocal8Bit(out).contains(part), out.constData());
+    for (const QString& part : expectedErrors)
+        QVERIFY2(QString::fromLocal8Bit(err).contains(part), err.constData());
+    if (status != 0)
+        QVERIFY2(out.isEmpty(), out.constData());
+    QTest::qWait(100); // a message, were one sent, arrives queued
     QCOMPARE(spy.count(), 0); // ended before looking for another instance
 }
 
 void TestWfApplication::otherArgumentsAreNotSwitches()
 {
-    QByteArray a0("prog"), a1("http://www.youtube.com/watch?v=1"), a2("-url,x"), a3("--helpme"), a4("-h");
-    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data()};
-    QVERIFY(!WfApplication::instance()->processCmdLine(5, argv));
+    QByteArray a0("prog"), a1("http://www.youtube.com/watch?v=1"), a2("-"), a3("www.example.org/--help");
+    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data()};
+    QVERIFY(!WfApplication::instance()->processCmdLine(4, argv));
     QVERIFY(!WfApplication::instance()->processCmdLine(1, argv));
+    QCOMPARE(WfApplication::instance()->cmdLineStatus(), 0);
     // And a later start that carries no switch prints nothing.
     QByteArray out;
     QCOMPARE(runHelper({"http://x"}, QString(), &out), 0);
     QVERIFY(out.isEmpty());
+}
+
+void TestWfApplication::socketFolderIsPrivate_data()
+{
+    QTest::addColumn<QString>("runtime"); // "private", "open", "link", "none"
+    QTest::addColumn<QString>("tempFolder"); // "missing", "open", "link", "foreign mode"
+    QTest::addColumn<QString>("expected"); // "runtime", "temp", "cache"
+
+    QTest::newRow("runtime folder") << "private" << "missing" << "runtime";
+    QTest::newRow("no runtime folder") << "none" << "missing" << "temp";
+    QTest::newRow("runtime folder open to others") << "open" << "missing" << "temp";
+    QTest::newRow("runtime folder is a link") << "link" << "missing" << "temp";
+    QTest::newRow("own folder left open is closed") << "none" << "open" << "temp";
+    QTest::newRow("folder in the temporary area is a link") << "none" << "link" << "cache";
+}
+
+void TestWfApplication::socketFolderIsPrivate()
+{
+    QFETCH(QString, runtime);
+    QFETCH(QString, tempFolder);
+    QFETCH(QString, expected);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString runtimeDir = root.filePath(QStringLiteral("run"));
+    const QString tempDir = root.filePath(QStringLiteral("tmp"));
+    const QString cacheDir = root.filePath(QStringLiteral("cache"));
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    for (const QString& dir : {runtimeDir, tempDir, cacheDir, elsewhere})
+        QVERIFY(QDir().mkpath(dir));
+    QVERIFY(QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString uidName = QStringLiteral("wf-") + QString::number(::getuid());
+
+    QString runtimeEnv = runtimeDir;
+    if (runtime == QLatin1String("private"))
+        QVERIFY(QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    else if (runtime == QLatin1String("open"))
+        QVERIFY(::chmod(QFile::encodeName(runtimeDir).constData(), 0777) == 0);
+    else if (runtime == QLatin1String("link"))
+        QVERIFY(QFile::link(elsewhere, runtimeEnv = root.filePath(QStringLiteral("runlink"))));
+    else
+        runtimeEnv.clear();
+    const QString inTemp = tempDir + QLatin1Char('/') + uidName;
+    if (tempFolder == QLatin1String("open")) {
+        QVERIFY(QDir().mkpath(inTemp));
+        QVERIFY(::chmod(QFile::encodeName(inTemp).constData(), 0777) == 0);
+    } else if (tempFolder == QLatin1String("link")) {
+        QVERIFY(QFile::link(elsewhere, inTemp));
+    }
+
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeEnv));
+    qputenv("TMPDIR", QFile::encodeName(tempDir));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheDir));
+    const QString path = WfApplication::serverNameFor(QStringLiteral("folder"));
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    qputenv("TMPDIR", oldTemp);
+    qputenv("XDG_CACHE_HOME", oldCache);
+
+    const QString folder = QFileInfo(path).path();
+    if (expected == QLatin1String("runtime"))
+        QCOMPARE(folder, runtimeDir);
+    else if (expected == QLatin1String("temp"))
+        QCOMPARE(folder, inTemp);
+    else
+        QCOMPARE(folder, cacheDir + QLatin1Char('/') + uidName);
+    struct stat info {};
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+    QVERIFY(S_ISDIR(info.st_mode));
+    QCOMPARE(int(info.st_mode & 0777), 0700);
+    QCOMPARE(info.st_uid, ::getuid());
+    // Nothing was made or changed in the folder a link pointed to.
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestWfApplication::makeInstallation(const QString& dir)

@@ -7,12 +7,16 @@
 #include "wfwidgetposmanager.h"
 
 #include <QAction>
+#include <QDataStream>
+#include <QFile>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QtTest>
+
+#include <climits>
 
 namespace {
 
@@ -68,6 +72,8 @@ private slots:
     void dialogHooks();
     void helperRestoresGeometry();
     void buddyFollowsMainWindow();
+    void hostileStoredGeometry_data();
+    void hostileStoredGeometry();
 };
 
 void TestWfWidgets::popNoticeShowsAndFades()
@@ -239,6 +245,67 @@ void TestWfWidgets::buddyFollowsMainWindow()
     QCOMPARE(buddy.pos(), alone);
     pm->removeBuddyWidget(&buddy);
     pm->setMainWidget(nullptr);
+}
+
+void TestWfWidgets::hostileStoredGeometry_data()
+{
+    QTest::addColumn<QString>("rect");
+
+    QTest::newRow("lowest corner, highest size") << "rect:-2147483648,-2147483648,2147483647,2147483647";
+    QTest::newRow("highest corner and size") << "rect:2147483647,2147483647,2147483647,2147483647";
+    QTest::newRow("everything lowest") << "rect:-2147483648,-2147483648,-2147483648,-2147483648";
+    QTest::newRow("sane corner, huge size") << "rect:100,100,2147483647,2147483647";
+    QTest::newRow("corner near the top, small size") << "rect:2147483000,2147483000,800,600";
+    // The same corners in the binary form of a "variant:" entry.
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << QVariant(QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX)));
+    QTest::newRow("variant from lowest to highest") << "variant:" + QString::fromLatin1(data.toBase64());
+}
+
+void TestWfWidgets::hostileStoredGeometry()
+{
+    QFETCH(QString, rect);
+    WfPref* pref = WfPref::instance();
+    pref->sync();
+    QFile file(pref->fileName());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QStringLiteral("[Preferences]\nWf_Pos_hostileMain=%1\nWf_Geometry_hostileDialog=%1\n"
+                              "point=point:2147483647,-2147483648\nsize=size:2147483647,-2147483648\n")
+                   .arg(rect)
+                   .toUtf8());
+    file.close();
+    pref->reload();
+
+    // What the store hands out leaves room for any arithmetic.
+    const QRect stored = pref->value(QStringLiteral("Wf_Pos_hostileMain")).toRect();
+    for (const int edge : {stored.left(), stored.top(), stored.right(), stored.bottom()})
+        QVERIFY2(qAbs(edge) <= (1 << 25), qPrintable(QString::number(edge)));
+    QCOMPARE(pref->value(QStringLiteral("point")).toPoint(), QPoint((1 << 24) - 1, -(1 << 24) + 1));
+    QCOMPARE(pref->value(QStringLiteral("size")).toSize(), QSize((1 << 24) - 1, -(1 << 24) + 1));
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    WfWidgetPosManager* pm = WfWidgetPosManager::instance();
+    QWidget main;
+    main.setObjectName(QStringLiteral("hostileMain"));
+    main.resize(300, 200);
+    pm->setMainWidget(&main);
+    pm->initAll();
+    main.show();
+    QVERIFY2(area.intersects(main.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(main.x()).arg(main.y())
+                                                              .arg(main.width()).arg(main.height())));
+    QVERIFY(main.width() <= area.width() && main.height() <= area.height());
+    pm->setMainWidget(nullptr);
+
+    QWidget dialog;
+    dialog.setObjectName(QStringLiteral("hostileDialog"));
+    auto* helper = new WfWidgetHelper(&dialog);
+    helper->setDefaultSize(QSize(300, 200));
+    helper->enableRestoreFrameGeometry(true);
+    dialog.show();
+    QVERIFY(area.intersects(dialog.geometry()));
+    QVERIFY(dialog.width() <= area.width() && dialog.height() <= area.height());
 }
 
 QTEST_MAIN(TestWfWidgets)
