@@ -125,6 +125,9 @@ private slots:
 
 private:
     QStringList addTasks(int count);
+    // A window with one download that runs on while the test works: the
+    // stream comes slowly.
+    MainWindow* startSlowDownload();
 
     ShellFixture m_fixture;
 };
@@ -152,6 +155,18 @@ QStringList TestMainWindow::addTasks(int count)
     }
     m_fixture.window()->on_createDownload(pages);
     return pages;
+}
+
+MainWindow* TestMainWindow::startSlowDownload()
+{
+    DemoWebFault slow;
+    slow.match = QStringLiteral("videoplayback");
+    slow.rate = 20000;
+    m_fixture.server().addFault(slow);
+    ShellFixture::setAutoStart(true);
+    MainWindow* window = m_fixture.window();
+    addTasks(1);
+    return window;
 }
 
 void TestMainWindow::builtForm()
@@ -561,14 +576,7 @@ void TestMainWindow::exitWithoutWorkEnds()
 
 void TestMainWindow::exitWithWorkAsks()
 {
-    // A slow stream keeps the download running while the window is closed.
-    DemoWebFault slow;
-    slow.match = QStringLiteral("videoplayback");
-    slow.rate = 20000;
-    m_fixture.server().addFault(slow);
-    ShellFixture::setAutoStart(true);
-    MainWindow* window = m_fixture.window();
-    addTasks(1);
+    MainWindow* window = startSlowDownload();
     QTRY_VERIFY_WITH_TIMEOUT(XTaskContrl::instance()->statistics().downloadingNum >= 1, 30000);
 
     WfMessageBoxAnswerer answerer;
@@ -600,13 +608,7 @@ void TestMainWindow::exitStopsRunningDownloadAndConversion()
     QVERIFY(MediaFixture::makeClip(clip, 300, QStringLiteral("320x240"), 25, true,
                                    {QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"),
                                     QStringLiteral("31"), QStringLiteral("-c:a"), QStringLiteral("aac")}));
-    DemoWebFault slow;
-    slow.match = QStringLiteral("videoplayback");
-    slow.rate = 20000;
-    m_fixture.server().addFault(slow);
-    ShellFixture::setAutoStart(true);
-    MainWindow* window = m_fixture.window();
-    addTasks(1);
+    MainWindow* window = startSlowDownload();
     TaskInput conversion(QUrl::fromLocalFile(clip).toString());
     QVERIFY(conversion.autoStart);
     window->downConvertWidget()->createConvertTask({conversion});
