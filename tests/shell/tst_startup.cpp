@@ -88,6 +88,15 @@ void TestStartup::frameworkSwitchesEndAtOnce()
         QVERIFY2(!out.isEmpty(), qPrintable(sw));
         QVERIFY(!out.contains(SplashLine));
     }
+    // An unknown option is a usage error, not an address: nothing starts.
+    QProcess process;
+    process.start(m_program, {QStringLiteral("--bogus"), QStringLiteral("http://www.youtube.com/watch?v=1")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(err.contains("unknown option \"--bogus\"") && err.contains("Usage: tavrio"), err.constData());
 }
 
 void TestStartup::damagedInstallationEndsQuietly()
