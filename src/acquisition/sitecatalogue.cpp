@@ -243,8 +243,42 @@ bool isValidVideoFile(const QString& address)
     const QFileInfo info(path);
     if (!info.isFile())
         return false;
-    const QString suffix = info.suffix().toLower();
-    return suffix == QLatin1String("flv") || suffix == QLatin1String("mp4");
+    return videoFileSuffixes().contains(info.suffix().toLower());
+}
+
+QStringList videoFileSuffixes()
+{
+    static const QStringList suffixes = {
+        QStringLiteral("flv"),  QStringLiteral("mp4"),  QStringLiteral("mkv"),  QStringLiteral("webm"),
+        QStringLiteral("avi"),  QStringLiteral("mov"),  QStringLiteral("m4v"),  QStringLiteral("wmv"),
+        QStringLiteral("asf"),  QStringLiteral("ts"),   QStringLiteral("m2ts"), QStringLiteral("mts"),
+        QStringLiteral("mpg"),  QStringLiteral("mpeg"), QStringLiteral("vob"),  QStringLiteral("3gp"),
+        QStringLiteral("3g2"),  QStringLiteral("ogv"),  QStringLiteral("ogg"),  QStringLiteral("f4v"),
+        QStringLiteral("dv"),   QStringLiteral("mp3"),  QStringLiteral("m4a"),  QStringLiteral("aac"),
+        QStringLiteral("wav"),  QStringLiteral("flac"), QStringLiteral("wma"),  QStringLiteral("opus"),
+    };
+    return suffixes;
+}
+
+QString webAddressFromUserInput(const QString& text)
+{
+    const QString input = text.trimmed();
+    static const QRegularExpression schemed(QStringLiteral("^[a-zA-Z][a-zA-Z0-9+.-]*://"));
+    if (input.isEmpty() || schemed.match(input).hasMatch() || input.startsWith(QLatin1Char('/')))
+        return input;
+    // The same reading the address fields use: a text with a dot is a host.
+    const QUrl url = urlFromUserInput(input);
+    if (url.isLocalFile() || url.host().isEmpty())
+        return input;
+    return url.toString();
+}
+
+QString siteNameOf(const QString& address)
+{
+    QString host = QUrl(webAddressFromUserInput(address)).host().toLower();
+    if (host.startsWith(QLatin1String("www.")))
+        host.remove(0, 4);
+    return host;
 }
 
 QString fileSuffix(const QString& path)
