@@ -318,10 +318,18 @@ bool isValidSaveDir(QString& path)
     if (absolute.mid(root.length()).contains(forbidden))
         return false;
     path = absolute;
-    if (!info.exists())
-        return true;
+    // A folder yet to be made must be makeable: its nearest existing
+    // ancestor is a writable folder (not a file, not a read-only folder).
+    QString existing = QDir::cleanPath(absolute);
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            return false;
+        existing = parent;
+    }
     // An existing file of another kind can never hold the output.
-    return info.isDir() && info.isWritable();
+    const QFileInfo folder(existing);
+    return folder.isDir() && folder.isWritable();
 }
 
 QString urlFileSuffix(const QString& address)

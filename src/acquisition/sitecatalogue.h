@@ -84,8 +84,9 @@ QString fileSuffix(const QString& path);
 QString cleanFileName(const QString& name);
 
 // True when `path` can serve as an output folder: absolute, under "/", none of
-// : * ? " < > | ` ! # after the root, and either not existing yet or a
-// writable folder. On success `path` is rewritten to its absolute form.
+// : * ? " < > | ` ! # after the root, and either a writable folder or not
+// existing yet below a writable folder. On success `path` is rewritten to its
+// absolute form.
 bool isValidSaveDir(QString& path);
 
 // The suffix of the last path segment of an address ("flv" for

@@ -64,15 +64,12 @@ QString IntakeCheck::addressProblem(const QString& address)
 QString IntakeCheck::outputFolderProblem(const QString& folder)
 {
     const QString path = QDir::fromNativeSeparators(folder.trimmed());
-    const QString shown = QDir::toNativeSeparators(path);
     if (path.isEmpty())
         return tr("No output folder is set. Please choose a folder for the files.");
     QString checked = path;
-    const QString existing = QDir::isAbsolutePath(path) ? nearestExisting(path) : QString();
-    const QFileInfo info(existing);
-    if (!isValidSaveDir(checked) || existing.isEmpty() || !info.isDir() || !info.isWritable()
-        || mountedReadOnly(existing))
-        return tr("The output folder \"%1\" cannot be written. Please choose another folder.").arg(shown);
+    if (!isValidSaveDir(checked) || mountedReadOnly(nearestExisting(checked)))
+        return tr("The output folder \"%1\" cannot be written. Please choose another folder.")
+            .arg(QDir::toNativeSeparators(path));
     return QString();
 }
 

@@ -488,7 +488,9 @@ void TestSiteCatalogue::validSaveDir_data()
     QTest::newRow("new folder") << "@/new/deeper" << true;
     QTest::newRow("existing folder") << "@" << true;
     QTest::newRow("trailing slash") << "@/new/" << true;
-    QTest::newRow("new folder under the root") << "/tavrio-no-such-folder/videos" << true;
+    // A folder yet to be made needs a writable folder to be made in.
+    QTest::newRow("new folder under the root") << "/tavrio-no-such-folder/videos" << QFileInfo("/").isWritable();
+    QTest::newRow("new folder below a file") << "@/file/new" << false;
     QTest::newRow("colon right after the root") << "/a:b" << false;
     for (const char c : QByteArray(":*?\"<>|`!#"))
         QTest::newRow(qPrintable(QStringLiteral("forbidden %1").arg(QLatin1Char(c)))) << QString("@/a%1b").arg(QLatin1Char(c)) << false;

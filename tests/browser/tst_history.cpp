@@ -310,6 +310,7 @@ void TestHistory::farExpirySetsSevenDayTimer()
     QCOMPARE(manager->expiryWaitMs(), 7 * 24 * 3600 * 1000);
 
     // An oldest entry due within the week sets the wait to its expiry.
+    m_owner.reset(); // a manager writes what is pending as it goes
     removeHistoryFile();
     writeHistoryFile({{23, QStringLiteral("http://blip.tv/file/9"), daysAgo(9), QString()}});
     manager = makeManager();
@@ -425,6 +426,7 @@ void TestHistory::historyFileRecordRules()
     QVERIFY(!manager->historyContains(QStringLiteral("http://a.example/old")));
 
     // A file in time order is not a change.
+    m_owner.reset(); // a manager writes what is pending as it goes
     removeHistoryFile();
     writeHistoryFile({{23, QStringLiteral("http://a.example/1"), t1, QString()},
                       {23, QStringLiteral("http://a.example/2"), t2, QString()}});
