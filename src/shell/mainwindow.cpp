@@ -968,16 +968,19 @@ bool MainWindow::takeMimeData(const QMimeData* data)
         addPages(addresses, true);
         return true;
     }
-    if (isDownloadEdition())
-        return true;
+    if (!isDownloadEdition())
+        addConvertFiles(addresses);
+    return true;
+}
 
+void MainWindow::addConvertFiles(const QStringList& addresses)
+{
     QStringList notVideos;
     const QVector<TaskInput> inputs = convertInputs(addresses, &notVideos);
     if (!notVideos.isEmpty())
         showInvalidFiles(notVideos);
     if (!inputs.isEmpty() && checkDiskSpace(inputs.first().savePath))
         form->downConvertWidget->createConvertTask(inputs);
-    return true;
 }
 
 QVector<TaskInput> MainWindow::convertInputs(const QStringList& addresses, QStringList* notVideos) const
@@ -1023,12 +1026,7 @@ void MainWindow::on_actionNewConvert_triggered(bool)
     QStringList addresses;
     for (const QString& file : files)
         addresses.append(QUrl::fromLocalFile(file).toString());
-    QStringList notVideos;
-    const QVector<TaskInput> inputs = convertInputs(addresses, &notVideos);
-    if (!notVideos.isEmpty())
-        showInvalidFiles(notVideos);
-    if (!inputs.isEmpty() && checkDiskSpace(inputs.first().savePath))
-        form->downConvertWidget->createConvertTask(inputs);
+    addConvertFiles(addresses);
     setSelectedSavePath(QDir::toNativeSeparators(QFileInfo(files.first()).absolutePath()));
 }
 
@@ -1064,14 +1062,20 @@ void MainWindow::placeBesideTaskList(QWidget* pop)
         QPoint(window.right() + gap, window.bottom() - size.height()),
         QPoint(window.left() - size.width() - gap, window.bottom() - size.height()),
     };
-    for (const QPoint& place : places) {
-        const QRect rect(place, size);
-        if (rect.intersects(listRect) || (!area.isEmpty() && !area.contains(rect)))
-            continue;
-        // The first place only counts while the bars are tall enough.
-        if (place == places.first() && rect.bottom() > window.bottom())
-            continue;
-        pop->move(place);
+    // Over the bars when they are tall enough: that is inside the window the
+    // user looks at. Else beside the window, where the screen has room; else
+    // under it, which never hides a row.
+    const QRect overBars(places.first(), size);
+    if (overBars.bottom() <= window.bottom()) {
+        pop->move(overBars.topLeft());
         return;
     }
+    for (const QPoint& place : places.mid(1)) {
+        const QRect rect(place, size);
+        if (!rect.intersects(listRect) && (area.isEmpty() || area.contains(rect))) {
+            pop->move(place);
+            return;
+        }
+    }
+    pop->move(places.at(1));
 }

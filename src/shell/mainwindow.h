@@ -178,6 +178,9 @@ private:
     // Local files dropped or chosen for conversion; the names of the files
     // that are no videos go to notVideos.
     QVector<TaskInput> convertInputs(const QStringList& addresses, QStringList* notVideos) const;
+    // Conversion tasks for the video files among `addresses`; the others are
+    // named to the user.
+    void addConvertFiles(const QStringList& addresses);
     void showInvalidFiles(const QStringList& fileNames);
     void placeBesideTaskList(QWidget* pop);
     // Moves the drop zone off the tool bar when it lies over it: below the

@@ -867,40 +867,41 @@ void XDownConvertWidget::alert(const QString& text)
 
 void XDownConvertWidget::togglePause()
 {
-    if (canPauseSelection()) {
+    if (canPauseSelection())
         pause();
-        return;
-    }
-    QVector<QPointer<XTask>> resumable;
-    for (XTask* task : selectedTasks()) {
-        if (task->result() <= 0 && (task->status() == XTask::PAUSED || task->status() == XTask::STOPPED))
-            resumable.append(task);
-    }
-    if (resumable.isEmpty() || !powerCheckPassed())
-        return;
-    for (const QPointer<XTask>& task : qAsConst(resumable)) {
-        if (task)
-            XTaskContrl::instance()->startTask(task, false);
-    }
+    else
+        startSelected([](const XTask* t) {
+            return t->result() <= 0 && (t->status() == XTask::PAUSED || t->status() == XTask::STOPPED);
+        });
 }
 
 bool XDownConvertWidget::canRetrySelection() const
 {
     const QVector<XTask*> tasks = selectedTasks();
-    return std::any_of(tasks.begin(), tasks.end(),
-                       [](XTask* t) { return t->result() < 0 && t->status() == XTask::STOPPED; });
+    return std::any_of(tasks.begin(), tasks.end(), isFailed);
 }
 
 void XDownConvertWidget::retry()
 {
-    QVector<QPointer<XTask>> failed;
+    startSelected(isFailed);
+}
+
+bool XDownConvertWidget::isFailed(const XTask* task)
+{
+    return task->result() < 0 && task->status() == XTask::STOPPED;
+}
+
+void XDownConvertWidget::startSelected(const std::function<bool(const XTask*)>& which)
+{
+    QVector<QPointer<XTask>> chosen;
     for (XTask* task : selectedTasks()) {
-        if (task->result() < 0 && task->status() == XTask::STOPPED)
-            failed.append(task);
+        if (which(task))
+            chosen.append(task);
     }
-    if (failed.isEmpty() || !powerCheckPassed())
+    if (chosen.isEmpty() || !powerCheckPassed())
         return;
-    for (const QPointer<XTask>& task : qAsConst(failed)) {
+    // A start may finish or remove other tasks; only live ones are started.
+    for (const QPointer<XTask>& task : qAsConst(chosen)) {
         if (task)
             XTaskContrl::instance()->startTask(task, false);
     }

@@ -162,6 +162,11 @@ private:
     // The task whose source the single selected row stands for: for a
     // conversion that follows a download, the download.
     XTask* selectedSourceTask() const;
+    // A stopped task that ended in failure.
+    static bool isFailed(const XTask* task);
+    // Starts the selected tasks for which `which` is true (after the power
+    // check), without the restart question.
+    void startSelected(const std::function<bool(const XTask*)>& which);
     QWidget* enclosingFrame() const;
     int question(const QString& text);
     QVector<XTask*> shownTasks() const;

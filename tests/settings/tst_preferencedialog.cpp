@@ -596,7 +596,9 @@ void TestPreferenceDialog::saveFolderIsChecked()
     QCOMPARE(XPref_Task::instance()->savePath(), oldFolder);
     QCOMPARE(store()->value("Pref_Task_SavePath").toString(), oldFolder);
     QCOMPARE(XPref_Task::instance()->startedFlag(), 1);
-    QVERIFY(child<QLineEdit>(dialog, "saveAsLineEdit")->hasFocus());
+    QCOMPARE(dialog.focusWidget(), child<QLineEdit>(dialog, "saveAsLineEdit"));
+    QVERIFY(child<QTabWidget>(dialog, "tabWidget")->currentWidget()->isAncestorOf(
+        child<QLineEdit>(dialog, "saveAsLineEdit")));
 
     // A usable folder then goes through.
     const QString good = m_dir.filePath("good");
