@@ -148,6 +148,9 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // The task list stops its tasks as it goes, and their last changes must
+    // not reach this window's actions, which may be gone by then.
+    disconnect(form->downConvertWidget, nullptr, this, nullptr);
     statusTimer.stop();
     delete m_feedDialog;
     m_feedDialog = nullptr;

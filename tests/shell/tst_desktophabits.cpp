@@ -15,6 +15,7 @@
 #include "xpref_task.h"
 #include "xtask.h"
 #include "xtaskcontrl.h"
+#include "xtaskmodel.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -217,6 +218,7 @@ void TestDesktopHabits::listKeysActOnTheList()
     }
 
     // Space resumes a task the user stopped.
+    activate(window);
     XTask* selected = list->selectedTasks().first();
     QCOMPARE(selected->status(), XTask::STOPPED);
     QTest::keyClick(table, Qt::Key_Space);
@@ -488,7 +490,7 @@ void TestDesktopHabits::demoDriverNeverWaits()
     QTRY_VERIFY_WITH_TIMEOUT(driver.state() == QProcess::NotRunning, 180000);
     const QString errors = QString::fromLocal8Bit(driver.readAllStandardError());
     const QString report = QString::fromLocal8Bit(driver.readAllStandardOutput());
-    QCOMPARE(driver.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(driver.exitStatus() == QProcess::NormalExit, qPrintable(errors));
     QVERIFY2(driver.exitCode() == exitCode, qPrintable(errors));
     QVERIFY2(errors.contains(said), qPrintable(errors));
     if (exitCode == 0) {
