@@ -148,9 +148,11 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
-    // The task list stops its tasks as it goes, and their last changes must
-    // not reach this window's actions, which may be gone by then.
+    // The task list stops its tasks as it goes, and the output settings bar
+    // may report a folder edit when its field loses the focus: neither may
+    // reach this window once it is going.
     disconnect(form->downConvertWidget, nullptr, this, nullptr);
+    disconnect(form->outSettingFrame, nullptr, this, nullptr);
     statusTimer.stop();
     delete m_feedDialog;
     m_feedDialog = nullptr;
