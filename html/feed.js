@@ -16,6 +16,8 @@
     var bridge = window.tasksManager || null;
     var item = window.taskItem || null;
     var query = parseQuery(window.location.search);
+    if (/^[A-Za-z]{2,3}([_-][A-Za-z0-9]+)*$/.test(query.region || ""))
+        document.documentElement.lang = query.region.replace("_", "-");
     var entries = [];
     var selectedHref = "";
 
@@ -60,7 +62,11 @@
             address += "flag=2&search=" + encodeURIComponent(query.search || "");
         else
             address += "type=" + encodeURIComponent(query.type);
-        return address + "&start-index=" + start + "&max-results=" + PAGE_SIZE;
+        address += "&start-index=" + start + "&max-results=" + PAGE_SIZE;
+        // The feed of the user's region and language.
+        if (query.region)
+            address += "&region=" + encodeURIComponent(query.region);
+        return address;
     }
 
     function formatDuration(seconds) {

@@ -23,6 +23,49 @@
     </message>
 </context>
 <context>
+    <name>IntakeCheck</name>
+    <message>
+        <source>Invalid download link. Cannot create downloading task.</source>
+        <translation>Ungültiger Download-Link. Die Download-Aufgabe kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Videos of %1 cannot be downloaded: the site is not supported.</source>
+        <translation>Videos von %1 können nicht heruntergeladen werden: Die Seite wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>This page of %1 is not a video page. Please enter the address of a video.</source>
+        <translation>Diese Seite von %1 ist keine Videoseite. Bitte geben Sie die Adresse eines Videos ein.</translation>
+    </message>
+    <message>
+        <source>%1 is not a supported video site.</source>
+        <translation>%1 ist keine unterstützte Videoseite.</translation>
+    </message>
+    <message>
+        <source>No output folder is set. Please choose a folder for the files.</source>
+        <translation>Es ist kein Ausgabeordner festgelegt. Bitte wählen Sie einen Ordner für die Dateien.</translation>
+    </message>
+    <message>
+        <source>The output folder &quot;%1&quot; cannot be written. Please choose another folder.</source>
+        <translation>In den Ausgabeordner „%1“ kann nicht geschrieben werden. Bitte wählen Sie einen anderen Ordner.</translation>
+    </message>
+    <message>
+        <source>Only %1 are free on the disk of the output folder &quot;%2&quot;. Do you want to add the task(s) anyway?</source>
+        <translation>Auf dem Datenträger des Ausgabeordners „%2“ sind nur %1 frei. Möchten Sie die Aufgabe(n) trotzdem hinzufügen?</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a video file and cannot be converted.</source>
+        <translation>„%1“ ist keine Videodatei und kann nicht konvertiert werden.</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <source>These files are not video files and cannot be converted:</source>
+        <translation>Diese Dateien sind keine Videodateien und können nicht konvertiert werden:</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <location filename="../src/shell/mainwindow.cpp" line="+385"/>
@@ -299,6 +342,34 @@
         <location line="+1"/>
         <source>&amp;Tools</source>
         <translation>E&amp;xtras</translation>
+    </message>
+    <message>
+        <source>P&amp;aste Address</source>
+        <translation>Adresse &amp;einfügen</translation>
+    </message>
+    <message>
+        <source>Pause/R&amp;esume</source>
+        <translation>Anhalten/&amp;Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Retr&amp;y</source>
+        <translation>Erneut &amp;versuchen</translation>
+    </message>
+    <message>
+        <source>Open F&amp;older</source>
+        <translation>&amp;Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Copy A&amp;ddress</source>
+        <translation>Adresse &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no address.</source>
+        <translation>Die Zwischenablage enthält keine Adresse.</translation>
+    </message>
+    <message>
+        <source>All Files</source>
+        <translation>Alle Dateien</translation>
     </message>
 </context>
 <context>
@@ -670,6 +741,18 @@ Optionen:
         <location line="+3"/>
         <source>Do you want to set it now?</source>
         <translation>Möchten Sie sie jetzt einrichten?</translation>
+    </message>
+    <message>
+        <source>No program to play &quot;%1&quot; is available. Please install a video player.</source>
+        <translation>Es ist kein Programm zum Abspielen von „%1“ vorhanden. Bitte installieren Sie einen Videoplayer.</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; does not exist.</source>
+        <translation>Der Ordner „%1“ existiert nicht.</translation>
+    </message>
+    <message>
+        <source>No program to show the folder &quot;%1&quot; is available.</source>
+        <translation>Es ist kein Programm zum Anzeigen des Ordners „%1“ vorhanden.</translation>
     </message>
 </context>
 <context>
@@ -1219,6 +1302,10 @@ Optionen:
         <location line="+40"/>
         <source>Invalid folder. Please select another.</source>
         <translation>Ungültiger Ordner. Bitte wählen Sie einen anderen.</translation>
+    </message>
+    <message>
+        <source>Use the system&apos;s proxy settings</source>
+        <translation>Proxy-Einstellungen des Systems verwenden</translation>
     </message>
 </context>
 <context>

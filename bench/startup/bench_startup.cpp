@@ -84,7 +84,7 @@ void writeProfile(const QString& root, int count, bool listView)
         }
         registry.save();
     }
-    WfPref::instance()->setFileName(Wf::appDataPath() + QStringLiteral("/preferences.ini"));
+    WfPref::instance()->setFileName(Wf::appConfigPath() + QStringLiteral("/preferences.ini"));
     setTaskViewType(listView ? 1 : 0);
     WfPref::instance()->sync();
 }

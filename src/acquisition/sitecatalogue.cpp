@@ -243,8 +243,42 @@ bool isValidVideoFile(const QString& address)
     const QFileInfo info(path);
     if (!info.isFile())
         return false;
-    const QString suffix = info.suffix().toLower();
-    return suffix == QLatin1String("flv") || suffix == QLatin1String("mp4");
+    return videoFileSuffixes().contains(info.suffix().toLower());
+}
+
+QStringList videoFileSuffixes()
+{
+    static const QStringList suffixes = {
+        QStringLiteral("flv"),  QStringLiteral("mp4"),  QStringLiteral("mkv"),  QStringLiteral("webm"),
+        QStringLiteral("avi"),  QStringLiteral("mov"),  QStringLiteral("m4v"),  QStringLiteral("wmv"),
+        QStringLiteral("asf"),  QStringLiteral("ts"),   QStringLiteral("m2ts"), QStringLiteral("mts"),
+        QStringLiteral("mpg"),  QStringLiteral("mpeg"), QStringLiteral("vob"),  QStringLiteral("3gp"),
+        QStringLiteral("3g2"),  QStringLiteral("ogv"),  QStringLiteral("ogg"),  QStringLiteral("f4v"),
+        QStringLiteral("dv"),   QStringLiteral("mp3"),  QStringLiteral("m4a"),  QStringLiteral("aac"),
+        QStringLiteral("wav"),  QStringLiteral("flac"), QStringLiteral("wma"),  QStringLiteral("opus"),
+    };
+    return suffixes;
+}
+
+QString webAddressFromUserInput(const QString& text)
+{
+    const QString input = text.trimmed();
+    static const QRegularExpression schemed(QStringLiteral("^[a-zA-Z][a-zA-Z0-9+.-]*://"));
+    if (input.isEmpty() || schemed.match(input).hasMatch() || input.startsWith(QLatin1Char('/')))
+        return input;
+    // The same reading the address fields use: a text with a dot is a host.
+    const QUrl url = urlFromUserInput(input);
+    if (url.isLocalFile() || url.host().isEmpty())
+        return input;
+    return url.toString();
+}
+
+QString siteNameOf(const QString& address)
+{
+    QString host = QUrl(webAddressFromUserInput(address)).host().toLower();
+    if (host.startsWith(QLatin1String("www.")))
+        host.remove(0, 4);
+    return host;
 }
 
 QString fileSuffix(const QString& path)
@@ -284,10 +318,18 @@ bool isValidSaveDir(QString& path)
     if (absolute.mid(root.length()).contains(forbidden))
         return false;
     path = absolute;
-    if (!info.exists())
-        return true;
+    // A folder yet to be made must be makeable: its nearest existing
+    // ancestor is a writable folder (not a file, not a read-only folder).
+    QString existing = QDir::cleanPath(absolute);
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            return false;
+        existing = parent;
+    }
     // An existing file of another kind can never hold the output.
-    return info.isDir() && info.isWritable();
+    const QFileInfo folder(existing);
+    return folder.isDir() && folder.isWritable();
 }
 
 QString urlFileSuffix(const QString& address)

@@ -16,6 +16,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QtGlobal>
 
@@ -58,8 +59,22 @@ QString formatSize(qint64 bytes);
 qint64 freeDiskSpaceMB(const QString& path);
 
 // True when `address` (a path, or a "file://" address) names an existing
-// regular file whose suffix is "flv" or "mp4" in any case.
+// regular file whose suffix, in any case, is one of videoFileSuffixes().
 bool isValidVideoFile(const QString& address);
+
+// The suffixes (lower case, without the dot) of the video and audio
+// containers the media probe reads and the converter takes as a source.
+QStringList videoFileSuffixes();
+
+// What the user typed as a web address, with "http://" in front when it
+// names no scheme ("youtube.com/watch?v=1" gives "http://youtube.com/watch?v=1");
+// trimmed texts with a scheme, and texts that are no web address at all,
+// come back trimmed and otherwise unchanged.
+QString webAddressFromUserInput(const QString& text);
+
+// The host of a web address without a leading "www." ("vimeo.com"); empty
+// when the text has no host.
+QString siteNameOf(const QString& address);
 
 // The text after the last dot; empty without a dot or when the only dot
 // begins the name.
@@ -69,8 +84,9 @@ QString fileSuffix(const QString& path);
 QString cleanFileName(const QString& name);
 
 // True when `path` can serve as an output folder: absolute, under "/", none of
-// : * ? " < > | ` ! # after the root, and either not existing yet or a
-// writable folder. On success `path` is rewritten to its absolute form.
+// : * ? " < > | ` ! # after the root, and either a writable folder or not
+// existing yet below a writable folder. On success `path` is rewritten to its
+// absolute form.
 bool isValidSaveDir(QString& path);
 
 // The suffix of the last path segment of an address ("flv" for

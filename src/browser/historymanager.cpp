@@ -5,8 +5,12 @@
 #include "historyfiltermodel.h"
 #include "historymodel.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -19,12 +23,21 @@ HistoryManager::HistoryManager(QObject* parent)
     , m_saver(new AutoSaver(this))
 {
     qRegisterMetaType<HistoryItem>();
+    // One writer, so that the writes reach the file in the order made.
+    m_writer.setMaxThreadCount(1);
     m_expiryTimer.setSingleShot(true);
     connect(&m_expiryTimer, &QTimer::timeout, this, &HistoryManager::checkForExpired);
     connect(this, &HistoryManager::entryAdded, m_saver, &AutoSaver::changeOccurred);
     connect(this, &HistoryManager::entryRemoved, m_saver, &AutoSaver::changeOccurred);
 
     loadHistoryFile();
+    // What the saver has not written yet is written before the program ends.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            m_saver->saveIfNeeded();
+            waitForWritten();
+        });
+    }
 
     m_historyModel = new HistoryModel(this, this);
     m_filterModel = new HistoryFilterModel(m_historyModel, this);
@@ -37,6 +50,7 @@ HistoryManager::~HistoryManager()
     // The saver calls save() on this object; it must do so while the object
     // is still whole.
     m_saver->saveIfNeeded();
+    waitForWritten();
 }
 
 QString HistoryManager::historyFilePath()
@@ -103,6 +117,35 @@ void HistoryManager::loadSettings()
 
 void HistoryManager::save()
 {
+    const QByteArray bytes = encodeHistory(m_history, m_historyLimit);
+    const QString path = historyFilePath();
+    m_writer.start([bytes, path] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            qCWarning(lcBrowser).noquote() << "Unable to write history file" << path << file.errorString();
+    });
+}
+
+void HistoryManager::waitForWritten()
+{
+    m_writer.waitForDone();
+}
+
+QByteArray HistoryManager::encodeHistory(const QList<HistoryItem>& items, int limitDays)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    for (auto it = items.crbegin(); it != items.crend(); ++it) {
+        if (limitDays >= 0 && it->dateTime.addDays(limitDays) <= now)
+            continue;
+        QByteArray record;
+        QDataStream fields(&record, QIODevice::WriteOnly);
+        fields << RecordVersion << it->url << it->dateTime << it->title;
+        out << record;
+    }
+    return bytes;
 }
 
 void HistoryManager::checkForExpired()

@@ -4,6 +4,7 @@
 #include "historyitem.h"
 
 #include <QList>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWebHistoryInterface>
 
@@ -18,9 +19,11 @@ class HistoryModel;
 // link was visited (historyContains). Visits are kept newest first, entries
 // older than historyLimit days are dropped, and the list is offered through
 // HistoryModel (one row per visit) and HistoryFilterModel (one row per
-// address). At start the history file is read when there is one; the history
-// is never written back, so it lasts as long as the process plus whatever the
-// file held.
+// address). At start the history file is read when there is one; the saver
+// writes it back a few seconds after a change (and when the application
+// quits), without the entries that have expired, so the address completion
+// survives a restart. The file is written on a worker thread of the manager,
+// through a temporary file that replaces the old one only when complete.
 class HistoryManager : public QWebHistoryInterface
 {
     Q_OBJECT
@@ -57,6 +60,12 @@ public:
 
     // The history file: "history" in the per-user application data folder.
     static QString historyFilePath();
+    // The file's bytes for `items` (newest first, as history() holds them):
+    // one record of RecordVersion per item, oldest first, leaving out the
+    // items that have expired under `limitDays` (none when it is negative).
+    static QByteArray encodeHistory(const QList<HistoryItem>& items, int limitDays);
+    // Waits until every write handed to the worker has ended.
+    void waitForWritten();
 
 signals:
     void historyReset();
@@ -67,7 +76,7 @@ signals:
 public slots:
     void clear();
     void loadSettings();
-    // The history is not written back; the saver's requests end here.
+    // Writes the history file (on the manager's worker thread).
     void save();
     void checkForExpired();
 
@@ -78,6 +87,7 @@ private:
     AutoSaver* m_saver;
     int m_historyLimit = DefaultHistoryLimit;
     QTimer m_expiryTimer;
+    QThreadPool m_writer;
     QList<HistoryItem> m_history;
     HistoryModel* m_historyModel = nullptr;
     HistoryFilterModel* m_filterModel = nullptr;

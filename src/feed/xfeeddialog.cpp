@@ -390,6 +390,10 @@ void XFeedDialog::changeEvent(QEvent* event)
         widgetHelper()->setAllWindowTitle(tr("YouTube Video Browser"));
         applyFonts();
         emit languageChanged(languageName());
+        // The page draws its texts, and asks for its feed, in the language of
+        // its address: a page already shown is loaded again in the new one.
+        if (!m_pageAddress.isEmpty())
+            loadFeedPage(true);
     }
 }
 

@@ -217,10 +217,11 @@ void XOutSettingWidget::browseButtonClicked()
                                                              QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
-    setSavePath(folder);
-    if (!m_taskMode)
-        storeDefaultSavePath(folder);
     setSelectedSavePath(folder);
+    // A chosen folder takes the same road as a typed one: checked, then
+    // stored as the default or, in task mode, handed to the selected tasks.
+    savPathLineEdit->setText(QDir::toNativeSeparators(folder));
+    savePathTextFinished();
 }
 
 void XOutSettingWidget::openButtonClicked()

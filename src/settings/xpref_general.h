@@ -28,6 +28,9 @@ public:
     bool showTipWindow() const { return m_showTipWindow; }
     bool autoDelTemp() const { return m_autoDelTemp; }
     bool autoUpdate() const { return m_autoUpdate; }
+    // False: there is no update server to ask, so no update check runs and
+    // the preferences do not offer one, whatever autoUpdate() holds.
+    static bool updateServerExists() { return false; }
     // 0 every day, 1 every week, 2 every month; see autoUpdateIntervalDays().
     int autoUpdatePeriod() const { return m_autoUpdatePeriod; }
     QString tempPath() const { return m_tempPath; }

@@ -1,6 +1,7 @@
 #include "xpref_network.h"
 
 #include "passwordcipher.h"
+#include "systemproxyfactory.h"
 
 #include <wfpref.h>
 
@@ -12,6 +13,7 @@ const QString ProxyHostKey = QStringLiteral("Pref_Network_ProxyHost");
 const QString ProxyPortKey = QStringLiteral("Pref_Network_ProxyPort");
 const QString ProxyUserKey = QStringLiteral("Pref_Network_ProxyUser");
 const QString ProxyPswdKey = QStringLiteral("Pref_Network_ProxyPswd");
+const QString SystemProxyKey = QStringLiteral("Pref_Network_UseSystemProxy");
 const QString DefaultPort = QStringLiteral("80");
 
 QString storedText(const QString& key)
@@ -35,6 +37,7 @@ XPref_Network::XPref_Network()
 void XPref_Network::resetDefaults()
 {
     m_proxyType.clear();
+    m_useSystemProxy = false;
     m_proxyHost.clear();
     m_proxyPort = DefaultPort;
     m_proxyUser.clear();
@@ -44,6 +47,7 @@ void XPref_Network::resetDefaults()
 void XPref_Network::load()
 {
     m_proxyType = storedText(ProxyTypeKey);
+    m_useSystemProxy = WfPref::instance()->value(SystemProxyKey, false).toBool();
     m_proxyHost = storedText(ProxyHostKey);
     m_proxyPort = storedText(ProxyPortKey);
     if (m_proxyPort.isEmpty())
@@ -55,7 +59,8 @@ void XPref_Network::load()
 void XPref_Network::save()
 {
     WfPref* pref = WfPref::instance();
-    pref->setValue(ProxyTypeKey, m_proxyType);
+    pref->setValue(ProxyTypeKey, m_useSystemProxy ? QString() : m_proxyType);
+    pref->setValue(SystemProxyKey, m_useSystemProxy);
     pref->setValue(ProxyHostKey, m_proxyHost);
     pref->setValue(ProxyPortKey, m_proxyPort);
     pref->setValue(ProxyUserKey, m_proxyUser);
@@ -74,6 +79,8 @@ void XPref_Network::setProxyPassword(const QString& password)
 
 QNetworkProxy XPref_Network::proxy() const
 {
+    if (m_useSystemProxy)
+        return QNetworkProxy(QNetworkProxy::DefaultProxy);
     if (m_proxyType.isEmpty())
         return QNetworkProxy(QNetworkProxy::NoProxy);
     const QNetworkProxy::ProxyType type =
@@ -88,6 +95,10 @@ QNetworkProxy XPref_Network::proxy() const
 
 void XPref_Network::applyProxy(QNetworkAccessManager* manager) const
 {
-    if (manager)
+    if (!manager)
+        return;
+    if (m_useSystemProxy)
+        manager->setProxyFactory(new SystemProxyFactory); // the manager owns it
+    else
         manager->setProxy(proxy());
 }

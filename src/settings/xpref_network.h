@@ -22,6 +22,13 @@ public:
 
     // Empty (connect directly), "http" or "socks5".
     QString proxyType() const { return m_proxyType; }
+    // True: the proxy comes from the system (the environment's http_proxy,
+    // https_proxy and no_proxy, or the desktop's settings, as Qt reads them)
+    // and proxyType() is not used. Stored under its own key, which files of
+    // earlier versions lack (they read as false); the type is then stored
+    // empty, so an earlier version connects directly.
+    bool useSystemProxy() const { return m_useSystemProxy; }
+    void setUseSystemProxy(bool on) { m_useSystemProxy = on; }
     QString proxyHost() const { return m_proxyHost; }
     QString proxyPort() const { return m_proxyPort; }
     QString proxyUser() const { return m_proxyUser; }
@@ -40,9 +47,11 @@ public:
     void setProxyPassword(const QString& password);
 
     // The proxy these options describe: no proxy when the type is empty, an
-    // HTTP proxy for "http", a SOCKS 5 proxy for any other type.
+    // HTTP proxy for "http", a SOCKS 5 proxy for any other type. With
+    // useSystemProxy() the default proxy, which stands for "ask the system".
     QNetworkProxy proxy() const;
-    // Sets proxy() on `manager`.
+    // Sets proxy() on `manager`; with useSystemProxy() a proxy factory that
+    // asks the system for each request instead.
     void applyProxy(QNetworkAccessManager* manager) const;
 
 signals:
@@ -53,6 +62,7 @@ private:
     XPref_Network();
 
     QString m_proxyType;
+    bool m_useSystemProxy = false;
     QString m_proxyHost;
     QString m_proxyPort;
     QString m_proxyUser;

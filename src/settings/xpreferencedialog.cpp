@@ -293,9 +293,11 @@ QWidget* XPreferenceDialog::setupProxyTab()
     auto* proxy = new QVBoxLayout(groupBox_7);
     label_11 = make<QLabel>(groupBox_7, "label_11");
     rbNetDirection = make<QRadioButton>(groupBox_7, "rbNetDirection");
+    rbSystemProxy = make<QRadioButton>(groupBox_7, "rbSystemProxy");
     rbUserCustomProxy = make<QRadioButton>(groupBox_7, "rbUserCustomProxy");
     proxy->addWidget(label_11);
     proxy->addWidget(rbNetDirection);
+    proxy->addWidget(rbSystemProxy);
     proxy->addWidget(rbUserCustomProxy);
 
     frCustomProxySet = make<QFrame>(groupBox_7, "frCustomProxySet");
@@ -437,6 +439,7 @@ void XPreferenceDialog::retranslate()
     groupBox_7->setTitle(tr("Proxy Server Configuration"));
     label_11->setText(tr("Configure proxy server for downloading videos:"));
     rbNetDirection->setText(tr("Connect Directly (Don't use proxy server)"));
+    rbSystemProxy->setText(tr("Use the system's proxy settings"));
     rbUserCustomProxy->setText(tr("Use the following proxy server:"));
     label_12->setText(tr("Type:"));
     rbProxyHttp->setText(tr("HTTP"));
@@ -480,7 +483,8 @@ void XPreferenceDialog::connectChangeSignals()
     for (QComboBox* combo : {cmbAutoUpdatePeriod, formatComboBox, cmbCacheSize, cmbTaskPriorLevel})
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
     for (QRadioButton* button :
-         {rbTaskAutoStart, rbTaskManualStart, rbNetDirection, rbUserCustomProxy, rbProxyHttp, rbProxySocks5})
+         {rbTaskAutoStart, rbTaskManualStart, rbNetDirection, rbSystemProxy, rbUserCustomProxy, rbProxyHttp,
+          rbProxySocks5})
         connect(button, &QRadioButton::toggled, this, changed);
     for (QSpinBox* spin : {spMaxDownloadNum, spGlobalSpeed, spMaxConvertNum})
         connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, changed);
@@ -523,6 +527,8 @@ void XPreferenceDialog::fillGeneralPage()
     leTempPath->setCursorPosition(0);
 
     chkAutoDelTempfile->setChecked(general->autoDelTemp());
+    // Nothing to offer while there is no update server.
+    groupBox_3->setVisible(XPref_General::updateServerExists());
     chkAutoUpdate->setChecked(general->autoUpdate());
     cmbAutoUpdatePeriod->setCurrentIndex(general->autoUpdatePeriod());
     cmbAutoUpdatePeriod->setEnabled(general->autoUpdate());
@@ -577,7 +583,10 @@ void XPreferenceDialog::fillProxyPage()
     }
 
     const QString type = network->proxyType();
-    if (type.isEmpty()) {
+    if (network->useSystemProxy()) {
+        rbSystemProxy->setChecked(true);
+        rbProxyHttp->setChecked(true);
+    } else if (type.isEmpty()) {
         rbNetDirection->setChecked(true);
         rbProxyHttp->setChecked(true);
     } else {
@@ -606,6 +615,7 @@ void XPreferenceDialog::fillProxyPage()
         proxyModeGroup->setObjectName(QStringLiteral("proxyModeGroup"));
         proxyModeGroup->setExclusive(true);
         proxyModeGroup->addButton(rbNetDirection);
+        proxyModeGroup->addButton(rbSystemProxy);
         proxyModeGroup->addButton(rbUserCustomProxy);
     }
 }
@@ -676,7 +686,9 @@ bool XPreferenceDialog::proxyPageChanged() const
 {
     const XPref_Network* network = XPref_Network::instance();
     const QString type = network->proxyType();
-    if (rbNetDirection->isChecked() != type.isEmpty() || rbUserCustomProxy->isChecked() != !type.isEmpty())
+    const bool system = network->useSystemProxy();
+    if (rbSystemProxy->isChecked() != system || rbNetDirection->isChecked() != (!system && type.isEmpty())
+        || rbUserCustomProxy->isChecked() != (!system && !type.isEmpty()))
         return true;
     if (!rbUserCustomProxy->isChecked())
         return false;
@@ -712,7 +724,8 @@ bool XPreferenceDialog::acceptSave()
 {
     applyGeneralPage();
     applyProxyPage();
-    if (applyTaskPage()) {
+    const bool taskApplied = applyTaskPage();
+    if (taskApplied) {
         btnOk->setDefault(true);
         btnOk->setFocus();
         on_dataChanged_triggered();
@@ -720,7 +733,7 @@ bool XPreferenceDialog::acceptSave()
     }
     applyLoginPage();
     powerOptionWidget->comfirmOption();
-    return true;
+    return taskApplied;
 }
 
 void XPreferenceDialog::applyGeneralPage()
@@ -761,7 +774,8 @@ void XPreferenceDialog::applyProxyPage()
         type = rbProxyHttp->isChecked() ? QStringLiteral("http") : QStringLiteral("socks5");
     network->setProxyType(type);
 
-    bool changed = false;
+    bool changed = network->useSystemProxy() != rbSystemProxy->isChecked();
+    network->setUseSystemProxy(rbSystemProxy->isChecked());
     if (leProxyAddress->text() != network->proxyHost()) {
         network->setProxyHost(leProxyAddress->text());
         changed = true;
@@ -787,8 +801,14 @@ void XPreferenceDialog::applyProxyPage()
 bool XPreferenceDialog::applyTaskPage()
 {
     XPref_Task* task = XPref_Task::instance();
-    task->setSavePath(native(saveAsLineEdit->text()));
-    saveAsLineEdit->setText(task->savePath());
+    // The default output folder is checked like the bar's and the temporary
+    // folder: an unusable text is refused and the stored folder stays.
+    QString folder = QDir::fromNativeSeparators(saveAsLineEdit->text().trimmed());
+    const bool folderValid = isValidSaveDir(folder);
+    if (folderValid) {
+        task->setSavePath(native(folder));
+        saveAsLineEdit->setText(task->savePath());
+    }
     if (!isDownloadEdition())
         XProfileModel::instance()->setDefaultFromCombo(formatComboBox);
     task->setStartedFlag(rbTaskAutoStart->isChecked() ? 0 : 1);
@@ -798,7 +818,13 @@ bool XPreferenceDialog::applyTaskPage()
     task->setConvertPriorLevel(cmbTaskPriorLevel->currentIndex());
     task->setMaxConvertNum(spMaxConvertNum->value());
     task->save();
-    return true;
+    if (!folderValid) {
+        showInvalidFolder(tr("Invalid folder. Please select another."));
+        tabWidget->setCurrentWidget(groupBox_4->parentWidget());
+        saveAsLineEdit->setFocus();
+        saveAsLineEdit->selectAll();
+    }
+    return folderValid;
 }
 
 void XPreferenceDialog::applyLoginPage()

@@ -31,7 +31,8 @@ public:
 
 public slots:
     void accept() override;
-    // Applies every tab; always true.
+    // Applies every tab; false when the default output folder was refused
+    // (the dialog then stays open on it, and the other tabs are applied).
     bool acceptSave();
     // Cancel: closes without applying anything.
     bool close();
@@ -139,6 +140,7 @@ private:
     QGroupBox* groupBox_7 = nullptr;
     QLabel* label_11 = nullptr;
     QRadioButton* rbNetDirection = nullptr;
+    QRadioButton* rbSystemProxy = nullptr;
     QRadioButton* rbUserCustomProxy = nullptr;
     QFrame* frCustomProxySet = nullptr;
     QLabel* label_12 = nullptr;

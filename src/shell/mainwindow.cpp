@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "intakecheck.h"
 #include "mainwindowform.h"
 #include "shelllogging.h"
 #include "sitecatalogue.h"
@@ -29,6 +30,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -37,10 +40,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QTableView>
 #include <QToolButton>
 #include <QUrl>
 #include <QWebSettings>
@@ -106,11 +113,14 @@ MainWindow::MainWindow(QWidget* parent)
     for (QAction* action : {form->actionStartOnce, form->actionPauseOnce, form->actionStopOnce,
                             form->actionDelete, form->actionStartAll, form->actionPauseAll,
                             form->actionStopAll, form->actionProperty, form->actionSelectAll,
-                            form->actionRename, form->actionClearFinished, form->actionPlayVideo}) {
+                            form->actionRename, form->actionClearFinished, form->actionPlayVideo,
+                            form->actionPauseResume, form->actionRetry, form->actionOpenFolder,
+                            form->actionCopyAddress}) {
         action->setEnabled(false);
     }
 
     setupActions();
+    setupShortcuts();
 
     actionHideOrShowWindow = new QAction(this);
     actionHideOrShowWindow->setObjectName(QStringLiteral("actionHideOrShowWindow"));
@@ -148,6 +158,9 @@ MainWindow::~MainWindow()
 {
     statusTimer.stop();
     m_pendingTimer.stop();
+    // The task list stops its tasks as it goes, and the output settings bar
+    // may report a folder edit when its field loses the focus: neither may
+    // reach this window once it is going.
     cutConnections();
     // The tasks end while the window is still whole; running downloads and
     // conversions stop here, not in the task list's destructor after this
@@ -178,7 +191,8 @@ void MainWindow::cutConnections()
 void MainWindow::passUpdatePreference()
 {
     XPref_General* general = XPref_General::instance();
-    setAutoCheckUpdate(general->autoUpdate());
+    // No update server exists: the check stays off whatever the choice says.
+    setAutoCheckUpdate(general->autoUpdate() && XPref_General::updateServerExists());
     setAutoCheckUpdateInterval(general->autoUpdateIntervalDays());
 }
 
@@ -263,6 +277,10 @@ void MainWindow::createDropZone()
         m_dropZone->show();
     }
     m_dropZone->addActions(m_trayMenu->actions());
+    // The drop zone stays on top of every window; it is kept off this
+    // window's tool bar whenever either of them moves or shows.
+    m_dropZone->installEventFilter(this);
+    widgetFrame()->installEventFilter(this);
 }
 
 void MainWindow::createFeedDialog()
@@ -326,6 +344,45 @@ void MainWindow::connectActions()
     connect(f->actionProperty, &QAction::triggered, this, &MainWindow::on_actionProperty_triggered);
     connect(f->actionClearFinished, &QAction::triggered, this, &MainWindow::on_actionClearFinished_triggered);
     connect(f->actionBrowser, &QAction::triggered, this, &MainWindow::on_actionBrowser_triggered);
+    XDownConvertWidget* tasks = f->downConvertWidget;
+    connect(f->actionPasteAddress, &QAction::triggered, this, &MainWindow::pasteAddress);
+    connect(f->actionPauseResume, &QAction::triggered, tasks, &XDownConvertWidget::togglePause);
+    connect(f->actionRetry, &QAction::triggered, tasks, &XDownConvertWidget::retry);
+    connect(f->actionOpenFolder, &QAction::triggered, tasks, &XDownConvertWidget::openFolder);
+    connect(f->actionCopyAddress, &QAction::triggered, tasks, &XDownConvertWidget::copyAddress);
+}
+
+void MainWindow::setupShortcuts()
+{
+    const auto key = [](QAction* action, const QKeySequence& sequence) { action->setShortcut(sequence); };
+    // Commands of the whole window.
+    key(form->actionNewDownload, QKeySequence(Qt::CTRL + Qt::Key_N));
+    key(form->actionNewConvert, QKeySequence(Qt::CTRL + Qt::Key_O));
+    key(form->actionSetting, QKeySequence(Qt::CTRL + Qt::Key_Comma));
+    if (QAction* exit = findChild<QAction*>(QStringLiteral("actionWfExit")))
+        key(exit, QKeySequence(Qt::CTRL + Qt::Key_Q));
+
+    // Commands of the task list: they act while the list has the focus, so
+    // that the same keys keep their meaning in the address and folder fields.
+    struct ListKey
+    {
+        QAction* action;
+        QList<QKeySequence> keys;
+    };
+    const ListKey listKeys[] = {
+        {form->actionPasteAddress, {QKeySequence(Qt::CTRL + Qt::Key_V)}},
+        {form->actionSelectAll, {QKeySequence(Qt::CTRL + Qt::Key_A)}},
+        {form->actionDelete, {QKeySequence(Qt::Key_Delete)}},
+        {form->actionRename, {QKeySequence(Qt::Key_F2)}},
+        {form->actionPauseResume, {QKeySequence(Qt::Key_Space)}},
+        {form->actionPlayVideo, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}},
+    };
+    QTableView* table = form->downConvertWidget->taskTable();
+    for (const ListKey& entry : listKeys) {
+        entry.action->setShortcuts(entry.keys);
+        entry.action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        table->addAction(entry.action);
+    }
 }
 
 void MainWindow::makeConnections()
@@ -490,6 +547,10 @@ void MainWindow::on_taskTableView_SelectionChanged()
     form->actionSelectAll->setEnabled(tasks->hasTasks());
     form->actionRename->setEnabled(tasks->isSingleStoppedSelected());
     form->actionClearFinished->setEnabled(tasks->hasFinishedTasks());
+    form->actionPauseResume->setEnabled(tasks->canPauseSelection() || tasks->canStartSelection());
+    form->actionRetry->setEnabled(tasks->canRetrySelection());
+    form->actionOpenFolder->setEnabled(!tasks->selectedFolder().isEmpty());
+    form->actionCopyAddress->setEnabled(!tasks->selectedSourceAddress().isEmpty());
 }
 
 void MainWindow::on_updateOutSetting()
@@ -707,6 +768,37 @@ bool MainWindow::event(QEvent* event)
     return WfMainWindow::event(event);
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool placed = type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show;
+    if (placed && m_dropZone && (watched == m_dropZone || watched == widgetFrame())) {
+        // Not while the user drags the drop zone: it lands where released.
+        if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+            QTimer::singleShot(0, this, &MainWindow::keepDropZoneOffToolBar);
+    }
+    return WfMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::keepDropZoneOffToolBar()
+{
+    QWidget* frame = widgetFrame();
+    if (!m_dropZone || !m_dropZone->isVisible() || !frame->isVisible() || frame->isMinimized())
+        return;
+    QWidget* bar = form->frmMainToolBar;
+    const QRect barRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    QRect zone = m_dropZone->frameGeometry();
+    if (!zone.intersects(barRect))
+        return;
+    const QScreen* screen = frame->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const int gap = 2;
+    zone.moveTop(barRect.bottom() + 1 + gap);
+    if (!area.isEmpty() && zone.bottom() > area.bottom())
+        zone.moveBottom(frame->frameGeometry().top() - gap);
+    m_dropZone->move(zone.topLeft());
+}
+
 void MainWindow::onToolbarSize()
 {
     QWidget* frame = widgetFrame();
@@ -838,30 +930,38 @@ void MainWindow::on_actionNewDownload_triggered(bool)
 
 void MainWindow::on_createDownload(QStringList urls)
 {
+    // The feed browser's lists: what is not a page of a served site is
+    // passed over without a word.
+    addPages(urls, false);
+}
+
+void MainWindow::addPages(const QStringList& texts, bool report)
+{
     XDownConvertWidget* tasks = form->downConvertWidget;
     QVector<TaskInput> inputs;
-    for (const QString& url : urls) {
-        if (!isVideoPageUrl(url) || !isSupportedSite(url))
+    QStringList problems;
+    for (const QString& text : texts) {
+        const QString address = webAddressFromUserInput(text);
+        const QString problem = IntakeCheck::addressProblem(address);
+        if (!problem.isEmpty()) {
+            if (!problems.contains(problem))
+                problems.append(problem);
             continue;
-        if (tasks->loginTipShown())
-            continue;
-        const TaskInput input(url);
-        if (!checkDiskSpace(input.savePath))
-            break;
-        inputs.append(input);
+        }
+        inputs.append(TaskInput(address));
     }
+    if (report && !problems.isEmpty())
+        WfMessageBox::alert(problems.join(QLatin1Char('\n')) + kSixSpaces, productName(), this, true);
+    if (inputs.isEmpty() || tasks->loginTipShown())
+        return;
+    if (!checkDiskSpace(inputs.first().savePath))
+        return;
     tasks->createDownloadTask(inputs);
 }
 
 bool MainWindow::checkDiskSpace(const QString& folder, QWidget* parent)
 {
-    const qint64 threshold = XPref_Task::instance()->diskLimitWriteSize();
-    if (threshold < freeDiskSpaceMB(folder))
-        return true;
-    const QMessageBox::StandardButton answer = WfMessageBox::question(
-        tr("Not enough space available on disk. Please clear up enough space or select another disk."),
-        productName(), QMessageBox::Yes | QMessageBox::No, parent ? parent : this, QMessageBox::No, true);
-    return answer != QMessageBox::Yes;
+    return IntakeCheck::confirmOutputFolder(folder, parent ? parent : this);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
@@ -875,9 +975,21 @@ void MainWindow::dropEvent(QDropEvent* event)
 {
     if (event->source() && event->source()->objectName() == QLatin1String("taskTable"))
         return;
-    const QMimeData* data = event->mimeData();
+    if (takeMimeData(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void MainWindow::pasteAddress()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!takeMimeData(data))
+        WfMessageBox::alert(tr("The clipboard holds no address.") + kSixSpaces, productName(), this, true);
+}
+
+bool MainWindow::takeMimeData(const QMimeData* data)
+{
     if (!data)
-        return;
+        return false;
     const bool hasText = data->hasFormat(QStringLiteral("text/plain"));
     const bool hasUris = data->hasFormat(QStringLiteral("text/uri-list"));
     const QList<QUrl> urls = hasUris ? data->urls() : QList<QUrl>();
@@ -885,43 +997,45 @@ void MainWindow::dropEvent(QDropEvent* event)
     // The drop is taken over here and handled once the drag has ended: the
     // handling may ask questions, and the drag's data and source are gone
     // then. File managers describe dropped files as text too; a list of local
-    // files is always taken as files.
+    // files is always taken as files. A text may hold one address per line.
     if (hasText && !allLocalFiles(urls)) {
-        const QStringList addresses{data->text().trimmed()};
-        QMetaObject::invokeMethod(this, [this, addresses] { on_createDownload(addresses); }, Qt::QueuedConnection);
-        event->acceptProposedAction();
-        return;
+        const QStringList lines = data->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList addresses;
+        for (const QString& line : lines) {
+            if (!line.trimmed().isEmpty())
+                addresses.append(line.trimmed());
+        }
+        if (addresses.isEmpty())
+            return false;
+        QMetaObject::invokeMethod(this, [this, addresses] { addPages(addresses, true); }, Qt::QueuedConnection);
+        return true;
     }
-    if (!hasUris)
-        return;
-    event->acceptProposedAction();
+    if (!hasUris || urls.isEmpty())
+        return false;
 
     QStringList addresses;
     for (const QUrl& url : urls)
         addresses.append(url.toString());
-    QMetaObject::invokeMethod(this, [this, addresses] { handleDroppedAddresses(addresses); }, Qt::QueuedConnection);
-}
-
-void MainWindow::handleDroppedAddresses(const QStringList& addresses)
-{
-    if (!addresses.isEmpty() && isVideoPageUrl(addresses.first()) && isSupportedSite(addresses.first())) {
-        on_createDownload(addresses);
-        return;
+    if (!allLocalFiles(urls)) {
+        QMetaObject::invokeMethod(this, [this, addresses] { addPages(addresses, true); }, Qt::QueuedConnection);
+        return true;
     }
-    if (addresses.isEmpty() || isDownloadEdition())
-        return;
-
-    const TaskInput defaults;
-    if (!checkDiskSpace(defaults.savePath))
-        return;
-    int invalid = 0;
-    const QVector<TaskInput> inputs = convertInputs(addresses, &invalid);
-    if (invalid > 0)
-        showInvalidFiles(addresses.size());
-    form->downConvertWidget->createConvertTask(inputs);
+    if (!isDownloadEdition())
+        QMetaObject::invokeMethod(this, [this, addresses] { addConvertFiles(addresses); }, Qt::QueuedConnection);
+    return true;
 }
 
-QVector<TaskInput> MainWindow::convertInputs(const QStringList& addresses, int* invalid) const
+void MainWindow::addConvertFiles(const QStringList& addresses)
+{
+    QStringList notVideos;
+    const QVector<TaskInput> inputs = convertInputs(addresses, &notVideos);
+    if (!notVideos.isEmpty())
+        showInvalidFiles(notVideos);
+    if (!inputs.isEmpty() && checkDiskSpace(inputs.first().savePath))
+        form->downConvertWidget->createConvertTask(inputs);
+}
+
+QVector<TaskInput> MainWindow::convertInputs(const QStringList& addresses, QStringList* notVideos) const
 {
     QVector<TaskInput> inputs;
     for (const QString& address : addresses) {
@@ -929,16 +1043,24 @@ QVector<TaskInput> MainWindow::convertInputs(const QStringList& addresses, int* 
         if (isValidVideoFile(input.url))
             inputs.append(input);
         else
-            ++*invalid;
+            notVideos->append(QFileInfo(QUrl(address).toLocalFile()).fileName());
     }
     return inputs;
 }
 
-void MainWindow::showInvalidFiles(int offered)
+void MainWindow::showInvalidFiles(const QStringList& fileNames)
 {
-    const QString text = offered > 1 ? tr("Some video files are invalid and cannot be added.")
-                                     : tr("Invalid video file. Cannot be added.");
-    WfMessageBox::alert(text + kSixSpaces, productName(), this, true);
+    WfMessageBox::alert(IntakeCheck::notVideoFilesText(fileNames) + kSixSpaces, productName(), this, true);
+}
+
+QString MainWindow::conversionFileFilter()
+{
+    QStringList patterns;
+    for (const QString& suffix : videoFileSuffixes())
+        patterns.append(QStringLiteral("*.") + suffix);
+    return tr("All Supported Video Files") + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+        + QStringLiteral(");;Flash Video Format ( *.flv );;MPEG4 HD Video (*.mp4);;") + tr("All Files")
+        + QStringLiteral(" (*)");
 }
 
 void MainWindow::on_actionNewConvert_triggered(bool)
@@ -947,10 +1069,8 @@ void MainWindow::on_actionNewConvert_triggered(bool)
     QString start = selectedSavePath();
     if (start.isEmpty())
         start = Wf::videoPath();
-    const QString filter = tr("All Supported Video Files")
-        + QStringLiteral(" (*.flv *.mp4);;Flash Video Format ( *.flv );;MPEG4 HD Video (*.mp4)");
     const QStringList files = QFileDialog::getOpenFileNames(
-        this, tr("Please choose the files for conversion"), start, filter);
+        this, tr("Please choose the files for conversion"), start, conversionFileFilter());
     if (files.isEmpty())
         return;
 
@@ -958,12 +1078,7 @@ void MainWindow::on_actionNewConvert_triggered(bool)
     QStringList addresses;
     for (const QString& file : files)
         addresses.append(QUrl::fromLocalFile(file).toString());
-    int invalid = 0;
-    const QVector<TaskInput> inputs = convertInputs(addresses, &invalid);
-    if (invalid > 0)
-        showInvalidFiles(files.size());
-    if (!inputs.isEmpty() && checkDiskSpace(TaskInput().savePath))
-        form->downConvertWidget->createConvertTask(inputs);
+    addConvertFiles(addresses);
     setSelectedSavePath(QDir::toNativeSeparators(QFileInfo(files.first()).absolutePath()));
 }
 
@@ -974,4 +1089,45 @@ void MainWindow::notifyNewTasks(int count, bool convert)
     const QString text = convert ? tr("Newly added %1 converting task(s).")
                                  : tr("Newly added %1 downloading task(s).");
     WfPopWidget::showText(QString(), text.arg(count), false, Qt::AlignCenter);
+    if (WfPopWidget* pop = WfPopWidget::current())
+        placeBesideTaskList(pop);
+}
+
+void MainWindow::placeBesideTaskList(QWidget* pop)
+{
+    // The pop-up announces rows of the list: it goes where it hides none of
+    // them, over the bars under the list, or else beside the window.
+    QWidget* frame = widgetFrame();
+    if (!frame->isVisible())
+        return;
+    QWidget* list = form->downConvertWidget;
+    const QRect listRect(list->mapToGlobal(QPoint(0, 0)), list->size());
+    const QRect window = frame->frameGeometry();
+    const QScreen* screen = frame->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QSize size = pop->frameGeometry().size();
+    const int gap = 4;
+    const QList<QPoint> places = {
+        QPoint(listRect.right() - size.width(), listRect.bottom() + 1),
+        QPoint(window.right() - size.width(), window.bottom() + gap),
+        QPoint(window.right() - size.width(), window.top() - size.height() - gap),
+        QPoint(window.right() + gap, window.bottom() - size.height()),
+        QPoint(window.left() - size.width() - gap, window.bottom() - size.height()),
+    };
+    // Over the bars when they are tall enough: that is inside the window the
+    // user looks at. Else beside the window, where the screen has room; else
+    // under it, which never hides a row.
+    const QRect overBars(places.first(), size);
+    if (overBars.bottom() <= window.bottom()) {
+        pop->move(overBars.topLeft());
+        return;
+    }
+    for (const QPoint& place : places.mid(1)) {
+        const QRect rect(place, size);
+        if (!rect.intersects(listRect) && (area.isEmpty() || area.contains(rect))) {
+            pop->move(place);
+            return;
+        }
+    }
+    pop->move(places.at(1));
 }

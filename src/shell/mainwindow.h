@@ -13,6 +13,7 @@
 
 class QActionGroup;
 class QMenu;
+class QMimeData;
 class WfSkin;
 class XDownConvertWidget;
 class XDropZone;
@@ -50,12 +51,18 @@ public:
     // process arguments.
     void processStartArguments(const QStringList& arguments);
 
-    // Free-space check before tasks are added to `folder`: true adds them.
-    // Below the threshold of the task preferences the user is asked; "Yes"
-    // (stop) answers false. Questions go to `parent`, or to this window.
+    // Output-folder check before tasks are added to `folder`: true adds
+    // them. A folder that cannot be written is reported and refused; below
+    // the free-space threshold of the task preferences the user is asked
+    // whether to add them anyway ("Yes" adds). Messages go to `parent`, or
+    // to this window.
     bool checkDiskSpace(const QString& folder, QWidget* parent = nullptr);
-    // The pop-up after the task list created tasks.
+    // The pop-up after the task list created tasks, placed so that it hides
+    // no row of the list.
     void notifyNewTasks(int count, bool convert);
+    // The filter of the conversion file dialog: every container the media
+    // probe reads, then the two classic formats and all files.
+    static QString conversionFileFilter();
 
     // The address carried by a later start's message: everything after the
     // marker "-url,", which must follow at least one character. False when
@@ -117,6 +124,9 @@ public slots:
 
     void showCreateDialog(QString url);
     void on_createDownload(QStringList urls);
+    // Ctrl+V on the task list: the clipboard's addresses (or files) are
+    // taken like a drop.
+    void pasteAddress();
     // Opens the new-download dialog with the address of a later start; while
     // another modal dialog runs, the address waits until it has closed.
     void on_messageRecv(QString param);
@@ -131,6 +141,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -145,9 +156,8 @@ private:
     // objects to this window, before its members are destroyed.
     void cutConnections();
     void openPendingDialog();
-    // Dropped pages or files, after the drop has ended.
-    void handleDroppedAddresses(const QStringList& addresses);
     void setupActions();
+    void setupShortcuts();
     void createTrayIcon();
     void createDropZone();
     void createFeedDialog();
@@ -164,9 +174,24 @@ private:
     bool confirmExit();
     // Restores, raises and activates the top-level window after a later start.
     void bringToFront();
-    // Local files dropped or chosen for conversion; invalid ones are counted.
-    QVector<TaskInput> convertInputs(const QStringList& addresses, int* invalid) const;
-    void showInvalidFiles(int offered);
+    // Page addresses from a road of intake: each gets "http://" when it names
+    // no scheme; those that are no page of a served site are left out and,
+    // with `report`, the user is told why.
+    void addPages(const QStringList& texts, bool report);
+    // A drop or the clipboard: addresses, or local files for conversion.
+    // False when it carries neither.
+    bool takeMimeData(const QMimeData* data);
+    // Local files dropped or chosen for conversion; the names of the files
+    // that are no videos go to notVideos.
+    QVector<TaskInput> convertInputs(const QStringList& addresses, QStringList* notVideos) const;
+    // Conversion tasks for the video files among `addresses`; the others are
+    // named to the user.
+    void addConvertFiles(const QStringList& addresses);
+    void showInvalidFiles(const QStringList& fileNames);
+    void placeBesideTaskList(QWidget* pop);
+    // Moves the drop zone off the tool bar when it lies over it: below the
+    // tool bar, or above the window where there is no room below.
+    void keepDropZoneOffToolBar();
 
     std::unique_ptr<MainWindowForm> form;
     XDropZone* m_dropZone = nullptr;

@@ -126,6 +126,11 @@ void MainWindowForm::buildActions(QMainWindow* window)
     actionProperty = makeAction(window, "actionProperty");
     actionClearFinished = makeAction(window, "actionClearFinished");
     actionBrowser = makeAction(window, "actionBrowser", true);
+    actionPasteAddress = makeAction(window, "actionPasteAddress");
+    actionPauseResume = makeAction(window, "actionPauseResume");
+    actionRetry = makeAction(window, "actionRetry");
+    actionOpenFolder = makeAction(window, "actionOpenFolder");
+    actionCopyAddress = makeAction(window, "actionCopyAddress");
 
     // The task commands and switches carry their pictures on the tool bar
     // only; the menus list them as text.
@@ -208,6 +213,7 @@ void MainWindowForm::buildMenus(QMainWindow* window)
 
     menuFile->addAction(actionNewDownload);
     menuFile->addAction(actionNewConvert);
+    menuFile->addAction(actionPasteAddress);
     menuFile->addSeparator();
     menuFile->addAction(actionProperty);
 
@@ -216,11 +222,15 @@ void MainWindowForm::buildMenus(QMainWindow* window)
     menuEdit->addAction(actionDelete);
     menuEdit->addAction(actionRename);
     menuEdit->addSeparator();
+    menuEdit->addAction(actionCopyAddress);
+    menuEdit->addSeparator();
     menuEdit->addAction(actionClearFinished);
 
     menuOperate->addAction(actionStartOnce);
     menuOperate->addAction(actionPauseOnce);
     menuOperate->addAction(actionStopOnce);
+    menuOperate->addAction(actionPauseResume);
+    menuOperate->addAction(actionRetry);
     menuOperate->addSeparator();
     menuOperate->addAction(actionStartAll);
     menuOperate->addAction(actionPauseAll);
@@ -238,6 +248,7 @@ void MainWindowForm::buildMenus(QMainWindow* window)
     menuTools->addAction(actionTableList);
     menuTools->addSeparator();
     menuTools->addAction(actionPlayVideo);
+    menuTools->addAction(actionOpenFolder);
     menuTools->addSeparator();
     menuTools->addAction(actionSetting);
 }
@@ -283,6 +294,11 @@ void MainWindowForm::retranslateUi(QMainWindow* window)
     actionClearFinished->setText(QCoreApplication::translate("MainWindow", "&Clear Finished Task(s)"));
     actionBrowser->setText(QCoreApplication::translate("MainWindow", "&Browser..."));
     actionBrowser->setToolTip(QCoreApplication::translate("MainWindow", "Browse videos"));
+    actionPasteAddress->setText(QCoreApplication::translate("MainWindow", "P&aste Address"));
+    actionPauseResume->setText(QCoreApplication::translate("MainWindow", "Pause/R&esume"));
+    actionRetry->setText(QCoreApplication::translate("MainWindow", "Retr&y"));
+    actionOpenFolder->setText(QCoreApplication::translate("MainWindow", "Open F&older"));
+    actionCopyAddress->setText(QCoreApplication::translate("MainWindow", "Copy A&ddress"));
 
     menuFile->setTitle(QCoreApplication::translate("MainWindow", "&File"));
     menuEdit->setTitle(QCoreApplication::translate("MainWindow", "&Edit"));
@@ -299,6 +315,11 @@ QList<QAction*> MainWindowForm::tableActions() const
             actionFinishShutdown, actionFinishSleep, actionFinishStandby, actionDropZone,
             actionPlayVideo, actionSelectAll, actionRename, actionProperty, actionClearFinished,
             actionBrowser};
+}
+
+QList<QAction*> MainWindowForm::listActions() const
+{
+    return {actionPasteAddress, actionPauseResume, actionRetry, actionOpenFolder, actionCopyAddress};
 }
 
 QList<QAction*> MainWindowForm::finishActions() const

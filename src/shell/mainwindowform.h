@@ -24,7 +24,8 @@ class XStatusWidget;
 // Layout, top to bottom: the tool bar frame "frmMainToolBar" with its left,
 // middle and right frames, the task list "downConvertWidget", the line
 // "line", the output settings bar "outSettingFrame" and the status line
-// "statusFrame"; the menu bar "menuBar" above them.
+// "statusFrame"; the menu bar "menuBar" above them. The window sets the
+// keyboard shortcuts, which the menus show.
 class MainWindowForm
 {
 public:
@@ -35,6 +36,9 @@ public:
     QList<QAction*> tableActions() const;
     // The five "when all tasks have finished" actions.
     QList<QAction*> finishActions() const;
+    // The commands beyond the action table: paste address, pause/resume,
+    // retry, open folder, copy address.
+    QList<QAction*> listActions() const;
     // Every tool button with the action it is bound to.
     QList<QToolButton*> toolButtons() const;
 
@@ -62,6 +66,12 @@ public:
     QAction* actionProperty = nullptr;
     QAction* actionClearFinished = nullptr;
     QAction* actionBrowser = nullptr;
+    // Task list commands beyond the window's action table.
+    QAction* actionPasteAddress = nullptr;
+    QAction* actionPauseResume = nullptr;
+    QAction* actionRetry = nullptr;
+    QAction* actionOpenFolder = nullptr;
+    QAction* actionCopyAddress = nullptr;
 
     QWidget* centralWidget = nullptr;
     QVBoxLayout* verticalLayout = nullptr;

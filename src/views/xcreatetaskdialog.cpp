@@ -1,5 +1,6 @@
 #include "xcreatetaskdialog.h"
 
+#include "intakecheck.h"
 #include "messagetext.h"
 #include "sitecatalogue.h"
 #include "ui_xcreatetaskdialog.h"
@@ -62,7 +63,7 @@ XCreateTaskDialog::~XCreateTaskDialog()
 
 bool XCreateTaskDialog::isDownloadableAddress(const QString& text) const
 {
-    return isVideoPageUrl(text) && isSupportedSite(text);
+    return IntakeCheck::addressProblem(webAddressFromUserInput(text)).isEmpty();
 }
 
 void XCreateTaskDialog::setUrl(const QString& url)
@@ -86,13 +87,7 @@ void XCreateTaskDialog::setDiskSpaceCheck(DiskSpaceCheck check)
 
 bool XCreateTaskDialog::defaultDiskSpaceCheck(const QString& folder, QWidget* parent)
 {
-    if (XPref_Task::instance()->diskLimitWriteSize() < freeDiskSpaceMB(folder))
-        return true;
-    const QString text = QCoreApplication::translate(
-        "MainWindow", "Not enough space available on disk. Please clear up enough space or select another disk.");
-    const int answer = WfMessageBox::question(messageText(text), WfPref::instance()->product_name(),
-                                              QMessageBox::Yes | QMessageBox::No, parent, QMessageBox::No);
-    return answer != QMessageBox::Yes;
+    return IntakeCheck::confirmOutputFolder(folder, parent);
 }
 
 void XCreateTaskDialog::setSavePath(const QString& path)
@@ -138,8 +133,11 @@ void XCreateTaskDialog::okClicked()
         form->savPathLineEdit->setFocus();
         return;
     }
-    const QString address = form->urlLineEdit->text().trimmed();
-    if (isDownloadableAddress(address)) {
+    // An address typed without its scheme is a web address, as in the
+    // mini browser's address field.
+    const QString address = webAddressFromUserInput(form->urlLineEdit->text());
+    const QString problem = IntakeCheck::addressProblem(address);
+    if (problem.isEmpty()) {
         result.url = address;
         result.savePath = folder;
         result.profileId = form->formatComboBox->currentData(Qt::UserRole).toString();
@@ -147,8 +145,7 @@ void XCreateTaskDialog::okClicked()
         accept();
         return;
     }
-    WfMessageBox::alert(messageText(tr("Invalid download link. Cannot create downloading task.")),
-                        WfPref::instance()->product_name(), this, true);
+    WfMessageBox::alert(messageText(problem), WfPref::instance()->product_name(), this, true);
     form->urlLineEdit->setFocus();
     form->urlLineEdit->selectAll();
     activateWindow();

@@ -12,7 +12,8 @@ class XCreateTaskDialog;
 
 // The modal dialog "New Download": the address of a video page, the output
 // folder with its free space, the output format and whether the task starts
-// at once. It checks the address and the free disk space before it accepts;
+// at once. It checks the address (one typed without a scheme gets "http://")
+// and the output folder before it accepts;
 // afterwards taskInput() hands the caller one TaskInput.
 class XCreateTaskDialog : public WfDialog
 {
@@ -33,9 +34,10 @@ public:
     // Installs the main window's free-space check. Without one the dialog
     // uses defaultDiskSpaceCheck.
     void setDiskSpaceCheck(DiskSpaceCheck check);
-    // Adds without asking while the threshold ("Pref_Task_DiskLimitWriteSize",
-    // MB) is below the free space of folder; otherwise asks whether to stop
-    // (Yes stops, No adds anyway).
+    // IntakeCheck::confirmOutputFolder: a folder that cannot be written is
+    // refused with a message; below the free-space threshold
+    // ("Pref_Task_DiskLimitWriteSize", MB) the user is asked whether to add
+    // the task anyway (Yes adds, No keeps the dialog open).
     static bool defaultDiskSpaceCheck(const QString& folder, QWidget* parent);
 
 public slots:

@@ -31,6 +31,9 @@
 #include "wfskinitemmodel.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QMessageBox>
 #include <QDesktopServices>
 #include <QFile>
@@ -199,9 +202,12 @@ void XDownConvertWidget::initContextMenu()
     if (!enclosingFrame())
         return;
     contextMenu = new QMenu(this);
-    const char* const names[] = { "actionNewDownload", "actionNewConvert", nullptr, "actionDelete", "actionRename",
+    contextMenu->setObjectName(QStringLiteral("taskContextMenu"));
+    const char* const names[] = { "actionStartOnce", "actionPauseOnce", "actionStopOnce", "actionRetry", nullptr,
+                                  "actionPlayVideo", "actionOpenFolder", "actionCopyAddress", nullptr,
+                                  "actionNewDownload", "actionNewConvert", nullptr, "actionDelete", "actionRename",
                                   nullptr, "actionStartAll", "actionPauseAll", "actionStopAll", nullptr,
-                                  "actionClearFinished", nullptr, "actionPlayVideo", "actionProperty" };
+                                  "actionClearFinished", nullptr, "actionProperty" };
     for (const char* name : names) {
         if (!name) {
             contextMenu->addSeparator();
@@ -212,8 +218,14 @@ void XDownConvertWidget::initContextMenu()
         if (QAction* action = frameAction(QString::fromLatin1(name)))
             contextMenu->addAction(action);
     }
-    form->tableView->addActions(contextMenu->actions());
-    form->tableView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The table also carries the list's keyboard commands, which need not be
+    // in this menu; so the menu is shown on request rather than built from
+    // the table's actions.
+    QTableView* table = form->tableView;
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table, &QWidget::customContextMenuRequested, this, [this, table](const QPoint& pos) {
+        contextMenu->popup(table->viewport()->mapToGlobal(pos));
+    });
 }
 
 void XDownConvertWidget::initLoginView()
@@ -846,11 +858,114 @@ void XDownConvertWidget::playFile()
     if (tasks.size() != 1 || tasks.first()->result() <= 0)
         return;
     const QString fileName = tasks.first()->fileName();
-    if (!fileName.isEmpty() && QFile::exists(fileName))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    if (fileName.isEmpty() || !QFile::exists(fileName)) {
+        alert(tr("The file does not exist."));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)))
+        alert(tr("No program to play \"%1\" is available. Please install a video player.")
+                  .arg(QFileInfo(fileName).fileName()));
+}
+
+void XDownConvertWidget::alert(const QString& text)
+{
+    WfMessageBox::alert(messageText(text), WfPref::instance()->product_name(), this, true);
+}
+
+void XDownConvertWidget::togglePause()
+{
+    if (canPauseSelection())
+        pause();
     else
-        WfMessageBox::alert(messageText(tr("The file does not exist.")), WfPref::instance()->product_name(), this,
-                            true);
+        startSelected([](const XTask* t) {
+            return t->result() <= 0 && (t->status() == XTask::PAUSED || t->status() == XTask::STOPPED);
+        });
+}
+
+bool XDownConvertWidget::canRetrySelection() const
+{
+    const QVector<XTask*> tasks = selectedTasks();
+    return std::any_of(tasks.begin(), tasks.end(), isFailed);
+}
+
+void XDownConvertWidget::retry()
+{
+    startSelected(isFailed);
+}
+
+bool XDownConvertWidget::isFailed(const XTask* task)
+{
+    return task->result() < 0 && task->status() == XTask::STOPPED;
+}
+
+void XDownConvertWidget::startSelected(const std::function<bool(const XTask*)>& which)
+{
+    QVector<QPointer<XTask>> chosen;
+    for (XTask* task : selectedTasks()) {
+        if (which(task))
+            chosen.append(task);
+    }
+    if (chosen.isEmpty() || !powerCheckPassed())
+        return;
+    // A start may finish or remove other tasks; only live ones are started.
+    for (const QPointer<XTask>& task : qAsConst(chosen)) {
+        if (task)
+            XTaskContrl::instance()->startTask(task, false);
+    }
+}
+
+XTask* XDownConvertWidget::selectedSourceTask() const
+{
+    const QVector<XTask*> tasks = selectedTasks();
+    if (tasks.size() != 1)
+        return nullptr;
+    XTask* task = tasks.first();
+    if (task->type() == 1) {
+        if (XTask* partner = model->findTaskById(task->associateId()))
+            return partner;
+    }
+    return task;
+}
+
+QString XDownConvertWidget::selectedSourceAddress() const
+{
+    const XTask* task = selectedSourceTask();
+    if (!task)
+        return QString();
+    const QString address = task->srcUrl().isEmpty() ? task->url() : task->srcUrl();
+    const QUrl url(address);
+    return url.isLocalFile() ? url.toLocalFile() : address;
+}
+
+QString XDownConvertWidget::selectedFolder() const
+{
+    const QVector<XTask*> tasks = selectedTasks();
+    if (tasks.size() != 1)
+        return QString();
+    const XTask* task = tasks.first();
+    if (task->result() > 0 && !task->fileName().isEmpty())
+        return QFileInfo(task->fileName()).absolutePath();
+    return QDir::fromNativeSeparators(task->savePath());
+}
+
+void XDownConvertWidget::openFolder()
+{
+    const QString folder = selectedFolder();
+    if (folder.isEmpty())
+        return;
+    if (!QFileInfo(folder).isDir()) {
+        alert(tr("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        alert(tr("No program to show the folder \"%1\" is available.").arg(QDir::toNativeSeparators(folder)));
+}
+
+void XDownConvertWidget::copyAddress()
+{
+    const QString address = selectedSourceAddress();
+    if (!address.isEmpty())
+        QApplication::clipboard()->setText(address);
 }
 
 void XDownConvertWidget::openUrl(QModelIndex index)
@@ -951,7 +1066,10 @@ void XDownConvertWidget::showPowerSettings()
 
 void XDownConvertWidget::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Delete && selectedCount() > 0)
+    // In the main window the Remove command carries the Delete key itself.
+    const QAction* remove = frameAction(QStringLiteral("actionDelete"));
+    const bool keyIsShortcut = remove && remove->shortcut() == QKeySequence(Qt::Key_Delete);
+    if (event->key() == Qt::Key_Delete && !keyIsShortcut && selectedCount() > 0)
         delSelectedTask();
     QWidget::keyReleaseEvent(event);
 }

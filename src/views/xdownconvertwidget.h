@@ -66,6 +66,14 @@ public:
     bool hasFinishedTasks() const;
     bool isSingleFinishedSelected() const;
     bool isSingleStoppedSelected() const;
+    // True when a selected task failed and can be run again.
+    bool canRetrySelection() const;
+    // The web page (or, for a conversion of a local file, the file) that the
+    // single selected task came from; empty otherwise.
+    QString selectedSourceAddress() const;
+    // The folder that holds the single selected task's file (its output
+    // folder while it has none yet); empty otherwise.
+    QString selectedFolder() const;
     int selectedConvertCount() const;
     QStringList selectedSavePaths() const;
     QStringList selectedProfileIds() const;
@@ -107,6 +115,14 @@ public slots:
     void removeFinished();
     void playFile();
     void openUrl(QModelIndex index);
+    // Pauses the selected running tasks; with none running, starts the
+    // selected paused or stopped tasks that have not finished.
+    void togglePause();
+    // Runs the selected failed tasks again.
+    void retry();
+    void openFolder();
+    // Puts selectedSourceAddress() on the clipboard.
+    void copyAddress();
 
 private slots:
     void on_taskAdded(QModelIndex parent, int start, int end);
@@ -142,6 +158,15 @@ private:
     bool powerCheckPassed();
     void notifyNewTasks(int count, bool convert);
     QAction* frameAction(const QString& name) const;
+    void alert(const QString& text);
+    // The task whose source the single selected row stands for: for a
+    // conversion that follows a download, the download.
+    XTask* selectedSourceTask() const;
+    // A stopped task that ended in failure.
+    static bool isFailed(const XTask* task);
+    // Starts the selected tasks for which `which` is true (after the power
+    // check), without the restart question.
+    void startSelected(const std::function<bool(const XTask*)>& which);
     QWidget* enclosingFrame() const;
     int question(const QString& text);
     QVector<XTask*> shownTasks() const;

@@ -39,6 +39,8 @@ private slots:
     void textBetween();
     void urlFromUserInput_data();
     void urlFromUserInput();
+    void webAddressFromUserInput_data();
+    void webAddressFromUserInput();
     void formatDuration_data();
     void formatDuration();
     void formatSize_data();
@@ -332,6 +334,30 @@ void TestSiteCatalogue::urlFromUserInput()
     QCOMPARE(::urlFromUserInput(text), url);
 }
 
+void TestSiteCatalogue::webAddressFromUserInput_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("site");
+    QTest::newRow("no scheme") << " youtube.com/watch?v=abc " << "http://youtube.com/watch?v=abc" << "youtube.com";
+    QTest::newRow("www, no scheme") << "www.vimeo.com/123" << "http://www.vimeo.com/123" << "vimeo.com";
+    QTest::newRow("scheme kept") << "https://www.dailymotion.com/video/x1" << "https://www.dailymotion.com/video/x1"
+                                 << "dailymotion.com";
+    QTest::newRow("ftp host") << "ftp.example.org/a.flv" << "ftp://ftp.example.org/a.flv" << "ftp.example.org";
+    QTest::newRow("local path") << "/home/user/a.flv" << "/home/user/a.flv" << "";
+    QTest::newRow("word") << "hello" << "hello" << "";
+    QTest::newRow("empty") << "  " << "" << "";
+}
+
+void TestSiteCatalogue::webAddressFromUserInput()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, address);
+    QFETCH(QString, site);
+    QCOMPARE(::webAddressFromUserInput(text), address);
+    QCOMPARE(siteNameOf(::webAddressFromUserInput(text)), site);
+}
+
 void TestSiteCatalogue::formatDuration_data()
 {
     QTest::addColumn<int>("seconds");
@@ -410,7 +436,7 @@ void TestSiteCatalogue::validVideoFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString root = dir.path();
-    for (const char* name : {"clip.flv", "CLIP2.MP4", "clip.avi", "clip"}) {
+    for (const char* name : {"clip.flv", "CLIP2.MP4", "clip.avi", "clip.MKV", "song.m4a", "notes.txt", "clip"}) {
         QFile file(root + QLatin1Char('/') + QLatin1String(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("FLV\x01", 4);
@@ -422,7 +448,11 @@ void TestSiteCatalogue::validVideoFile()
     QVERIFY(isValidVideoFile("file://" + root + "/clip.flv"));
     QVERIFY(isValidVideoFile(QUrl::fromLocalFile(root + "/clip.flv").toString()));
     QVERIFY(isValidVideoFile("file:///" + root + "/CLIP2.MP4"));
-    QVERIFY(!isValidVideoFile(root + "/clip.avi"));
+    // Every container the probe reads, video or sound, is a source.
+    QVERIFY(isValidVideoFile(root + "/clip.avi"));
+    QVERIFY(isValidVideoFile(root + "/clip.MKV"));
+    QVERIFY(isValidVideoFile(root + "/song.m4a"));
+    QVERIFY(!isValidVideoFile(root + "/notes.txt"));
     QVERIFY(!isValidVideoFile(root + "/clip"));
     QVERIFY(!isValidVideoFile(root + "/folder.flv"));
     QVERIFY(!isValidVideoFile(root + "/missing.flv"));
@@ -458,7 +488,9 @@ void TestSiteCatalogue::validSaveDir_data()
     QTest::newRow("new folder") << "@/new/deeper" << true;
     QTest::newRow("existing folder") << "@" << true;
     QTest::newRow("trailing slash") << "@/new/" << true;
-    QTest::newRow("new folder under the root") << "/tavrio-no-such-folder/videos" << true;
+    // A folder yet to be made needs a writable folder to be made in.
+    QTest::newRow("new folder under the root") << "/tavrio-no-such-folder/videos" << QFileInfo("/").isWritable();
+    QTest::newRow("new folder below a file") << "@/file/new" << false;
     QTest::newRow("colon right after the root") << "/a:b" << false;
     for (const char c : QByteArray(":*?\"<>|`!#"))
         QTest::newRow(qPrintable(QStringLiteral("forbidden %1").arg(QLatin1Char(c)))) << QString("@/a%1b").arg(QLatin1Char(c)) << false;

@@ -1,6 +1,6 @@
 // The browsing history: visits and the three models, the recorded address
 // form, expiry, and the history file with its disorder, duplicate, version
-// and damage rules. The file is only read, never written.
+// and damage rules, and the file written back without expired entries.
 
 #include "historycompletionmodel.h"
 #include "historyfiltermodel.h"
@@ -110,7 +110,7 @@ private slots:
     void expiry_data();
     void expiry();
     void farExpirySetsSevenDayTimer();
-    void historyFileIsReadNotWritten();
+    void historyIsWrittenAndReadBack();
     void historyFileRecordRules();
     void unreadableHistoryFile();
 
@@ -310,6 +310,7 @@ void TestHistory::farExpirySetsSevenDayTimer()
     QCOMPARE(manager->expiryWaitMs(), 7 * 24 * 3600 * 1000);
 
     // An oldest entry due within the week sets the wait to its expiry.
+    m_owner.reset(); // a manager writes what is pending as it goes
     removeHistoryFile();
     writeHistoryFile({{23, QStringLiteral("http://blip.tv/file/9"), daysAgo(9), QString()}});
     manager = makeManager();
@@ -323,30 +324,65 @@ void TestHistory::farExpirySetsSevenDayTimer()
     QCOMPARE(manager->property("historyLimit").toInt(), 30);
 }
 
-void TestHistory::historyFileIsReadNotWritten()
+void TestHistory::historyIsWrittenAndReadBack()
 {
-    // Without a file, no visit ever makes one.
+    const QString first = QStringLiteral("http://www.youtube.com/watch?v=1");
+    const QString second = QStringLiteral("http://blip.tv/file/2/");
+    // Visits reach the file once the saver fires; a new manager, as after a
+    // restart, reads them back and completes them.
     HistoryManager* manager = makeManager();
-    for (int i = 0; i < 5; ++i)
-        manager->addHistoryEntry(QStringLiteral("http://www.youtube.com/watch?v=%1").arg(i));
-    manager->clear();
-    manager->addHistoryEntry(QStringLiteral("http://www.youtube.com/watch?v=9"));
-    m_owner.reset();
-    QVERIFY(!QFileInfo::exists(HistoryManager::historyFilePath()));
-
-    // An existing file stays as it was.
-    writeHistoryFile({{23, QStringLiteral("http://blip.tv/file/1"), daysAgo(1), QStringLiteral("One")}});
-    const QByteArray before = historyFileBytes();
-    manager = makeManager();
-    QCOMPARE(manager->history().size(), 1);
-    QVERIFY(!manager->changePending());
-    manager->addHistoryEntry(QStringLiteral("http://blip.tv/file/2"));
+    manager->addHistoryEntry(first);
+    manager->addHistoryEntry(second);
     QVERIFY(manager->changePending());
-    manager->clear();
-    QVERIFY(!manager->changePending());
-    manager->addHistoryEntry(QStringLiteral("http://blip.tv/file/3"));
+    QVERIFY(!QFileInfo::exists(HistoryManager::historyFilePath()));
+    QTRY_VERIFY_WITH_TIMEOUT(!manager->changePending(), 20000);
+    manager->waitForWritten();
+    QVERIFY(QFileInfo::exists(HistoryManager::historyFilePath()));
     m_owner.reset();
-    QCOMPARE(historyFileBytes(), before);
+
+    manager = makeManager();
+    QCOMPARE(urls(manager->history()), (QStringList{second, first}));
+    HistoryCompletionModel completion;
+    completion.setSourceModel(manager->filterModel());
+    QCOMPARE(column(&completion, Qt::DisplayRole),
+             (QStringList{second, QStringLiteral("blip.tv/file/2"), first, QStringLiteral("www.youtube.com/watch?v=1")}));
+
+    // Entries that expired are dropped at load and left out of the file.
+    m_owner.reset();
+    writeHistoryFile({{23, QStringLiteral("http://a.example/old"), daysAgo(40), QStringLiteral("Old")},
+                      {23, QStringLiteral("http://a.example/new"), daysAgo(2), QStringLiteral("New")}});
+    manager = makeManager();
+    QCOMPARE(urls(manager->history()), QStringList{QStringLiteral("http://a.example/new")});
+    m_owner.reset(); // the manager writes what is pending as it goes
+    manager = makeManager();
+    QCOMPARE(urls(manager->history()), QStringList{QStringLiteral("http://a.example/new")});
+    QCOMPARE(manager->history().first().title, QStringLiteral("New"));
+    QVERIFY(!manager->changePending());
+
+    // Clearing empties the file at once.
+    manager->clear();
+    manager->waitForWritten();
+    QVERIFY(historyFileBytes().isEmpty());
+
+    // The encoder itself: oldest first, and the limit's rule (none when negative).
+    const QList<HistoryItem> items = {HistoryItem(QStringLiteral("http://a.example/2"), daysAgo(1).toLocalTime()),
+                                      HistoryItem(QStringLiteral("http://a.example/1"), daysAgo(3).toLocalTime())};
+    QCOMPARE(HistoryManager::encodeHistory(items, 2).size(), HistoryManager::encodeHistory(items.mid(0, 1), -1).size());
+    QVERIFY(HistoryManager::encodeHistory(items, 0).isEmpty());
+    QByteArray all = HistoryManager::encodeHistory(items, -1);
+    QDataStream in(&all, QIODevice::ReadOnly);
+    QStringList order;
+    while (!in.atEnd()) {
+        QByteArray data;
+        in >> data;
+        QDataStream record(data);
+        qint32 version = 0;
+        QString url;
+        record >> version >> url;
+        QCOMPARE(version, qint32(HistoryManager::RecordVersion));
+        order << url;
+    }
+    QCOMPARE(order, (QStringList{QStringLiteral("http://a.example/1"), QStringLiteral("http://a.example/2")}));
 }
 
 void TestHistory::historyFileRecordRules()
@@ -390,6 +426,7 @@ void TestHistory::historyFileRecordRules()
     QVERIFY(!manager->historyContains(QStringLiteral("http://a.example/old")));
 
     // A file in time order is not a change.
+    m_owner.reset(); // a manager writes what is pending as it goes
     removeHistoryFile();
     writeHistoryFile({{23, QStringLiteral("http://a.example/1"), t1, QString()},
                       {23, QStringLiteral("http://a.example/2"), t2, QString()}});

@@ -79,6 +79,7 @@ private slots:
     void skinPage();
     void selectionRules();
     void listsFeedAndDownloadsAll();
+    void languageChangeReloadsInRegion();
     void otherPagesGetNoObjects_data();
     void otherPagesGetNoObjects();
 
@@ -100,7 +101,7 @@ void TestFeedDialog::initTestCase()
     // A run-time tree of our own, so that a second skin can be added.
     const QString realApp = qEnvironmentVariable("TAVRIO_APP_DIR");
     QVERIFY(!realApp.isEmpty());
-    for (const char* folder : {"html", "skins/native"})
+    for (const char* folder : {"html", "skins/native", "translations"})
         QVERIFY(copyTree(realApp + QLatin1Char('/') + QLatin1String(folder), m_appDir.filePath(QLatin1String(folder))));
     QVERIFY(QFile::copy(realApp + QStringLiteral("/product.ini"), m_appDir.filePath(QStringLiteral("product.ini"))));
     Wf::setAppDirPath(m_appDir.path());
@@ -379,6 +380,33 @@ void TestFeedDialog::listsFeedAndDownloadsAll()
     asked.clear();
     evaluate(m_dialog.get(), QStringLiteral("document.querySelector('#list .item button.download').click()"));
     QCOMPARE(asked, QStringList{expected.at(0)});
+}
+
+void TestFeedDialog::languageChangeReloadsInRegion()
+{
+    WfLangItemModel* languages = WfApplication::instance()->langModel();
+    const QString before = languages->currentLangName();
+    m_dialog->show(true);
+    QVERIFY(waitForPage(8));
+    // The page asks the feed for its region.
+    QVERIFY(!m_server.requests(QStringLiteral("region=") + before).isEmpty());
+    const QString script = QStringLiteral("document.querySelector('#list .item button.download').textContent");
+    QCOMPARE(evaluate(m_dialog.get(), script), QStringLiteral("Download"));
+
+    // A new language: the shown page comes again in it, without a reload by
+    // the user, and asks the feed for the new region.
+    m_server.clearRequests();
+    QVERIFY(languages->setCurrentLanguage(QStringLiteral("de")));
+    const QString german = languages->currentLangName();
+    QVERIFY(german != before);
+    QTRY_VERIFY(m_dialog->pageAddress().contains(QStringLiteral("&region=") + german + QLatin1Char('&')));
+    QVERIFY(waitForPage(8));
+    QCOMPARE(evaluate(m_dialog.get(), script), QCoreApplication::translate("web_feed_contentPage", "Download"));
+    QVERIFY(evaluate(m_dialog.get(), script) != QStringLiteral("Download"));
+    QVERIFY(!m_server.requests(QStringLiteral("region=") + german).isEmpty());
+    QVERIFY(languages->setCurrentLanguage(before));
+    QTRY_VERIFY(m_dialog->pageAddress().contains(QStringLiteral("&region=") + before + QLatin1Char('&')));
+    QVERIFY(waitForPage(8));
 }
 
 void TestFeedDialog::otherPagesGetNoObjects_data()

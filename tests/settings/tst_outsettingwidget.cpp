@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -65,6 +67,29 @@ private:
         QTest::keyClick(edit, Qt::Key_Return);
     }
     static WfPref* store() { return WfPref::instance(); }
+    // Clicks Browse and enters `folder` in the folder dialog, which is
+    // accepted as soon as it shows (and given up after 20 s).
+    static void chooseInFolderDialog(XOutSettingWidget& bar, const QString& folder)
+    {
+        bool seen = false;
+        int left = 1000;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (--left < 0)
+                poll.stop();
+            if (!chooser || !chooser->isVisible())
+                return;
+            poll.stop();
+            seen = true;
+            chooser->setDirectory(folder);
+            static_cast<QDialog*>(chooser)->accept();
+        });
+        poll.start();
+        bar.findChild<QPushButton*>(QStringLiteral("browsePushButton"))->click();
+        QVERIFY(seen);
+    }
 
     QTemporaryDir m_dir;
     FolderOpener m_opener;
@@ -150,13 +175,19 @@ void TestOutSettingWidget::invalidFolderRefusedOnce()
 void TestOutSettingWidget::validFolder_data()
 {
     QTest::addColumn<bool>("taskMode");
-    QTest::newRow("default mode") << false;
-    QTest::newRow("task mode") << true;
+    QTest::addColumn<bool>("browse");
+    QTest::newRow("default mode, typed") << false << false;
+    QTest::newRow("task mode, typed") << true << false;
+    // A chosen folder is applied like a typed one: in task mode it reaches
+    // the selected tasks instead of snapping back.
+    QTest::newRow("default mode, browsed") << false << true;
+    QTest::newRow("task mode, browsed") << true << true;
 }
 
 void TestOutSettingWidget::validFolder()
 {
     QFETCH(bool, taskMode);
+    QFETCH(bool, browse);
     const QString defaultFolder = XPref_Task::instance()->savePath();
     XOutSettingWidget bar;
     bar.setTaskMode(taskMode);
@@ -164,7 +195,12 @@ void TestOutSettingWidget::validFolder()
     QSignalSpy prefs(XPref_Task::instance(), &XPref_Task::dataChanged);
 
     const QString folder = m_dir.filePath("chosen");
-    typeAndEnter(bar, folder);
+    if (browse) {
+        QVERIFY(QDir().mkpath(folder));
+        chooseInFolderDialog(bar, folder);
+    } else {
+        typeAndEnter(bar, folder);
+    }
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().toString(), folder);
     QCOMPARE(bar.savePath(), folder);

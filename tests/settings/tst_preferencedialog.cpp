@@ -17,6 +17,9 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,6 +66,9 @@ private slots:
     void connectDirectlyKeepsTypedProxy();
     void proxyAddressAcceptsLongHostNames();
     void invalidTempFolderOnOk();
+    void saveFolderIsChecked_data();
+    void saveFolderIsChecked();
+    void systemProxyChoice();
     void tabIndex_data();
     void tabIndex();
     void loginPasswordEnciphered();
@@ -190,6 +196,7 @@ void TestPreferenceDialog::applyFollowsDifferences_data()
     QTest::newRow("conversions") << "maxConversions" << true;
     QTest::newRow("format") << "format" << !downloadEdition();
     QTest::newRow("custom proxy") << "customProxy" << true;
+    QTest::newRow("system proxy") << "systemProxy" << true;
     QTest::newRow("proxy address while direct") << "proxyAddressDirect" << false;
 }
 
@@ -222,7 +229,8 @@ void TestPreferenceDialog::applyFollowsDifferences()
          }},
         {"period", [&] { child<QComboBox>(dialog, "cmbAutoUpdatePeriod")->setCurrentIndex(2); }},
         {"periodUpdatesOff", [&] { child<QComboBox>(dialog, "cmbAutoUpdatePeriod")->setCurrentIndex(1); }},
-        {"updatesOn", [&] { click(dialog, "chkAutoUpdate"); }},
+        // The update choice is hidden while there is no update server.
+        {"updatesOn", [&] { child<QCheckBox>(dialog, "chkAutoUpdate")->setChecked(true); }},
         {"savePath", [&] { QTest::keyClicks(child<QLineEdit>(dialog, "saveAsLineEdit"), "/more"); }},
         {"manualStart", [&] { click(dialog, "rbTaskManualStart"); }},
         {"maxDownloads", [&] { child<QSpinBox>(dialog, "spMaxDownloadNum")->stepUp(); }},
@@ -243,6 +251,7 @@ void TestPreferenceDialog::applyFollowsDifferences()
              combo->setCurrentIndex(combo->currentIndex() == 0 ? 1 : 0);
          }},
         {"customProxy", [&] { click(dialog, "rbUserCustomProxy"); }},
+        {"systemProxy", [&] { click(dialog, "rbSystemProxy"); }},
         {"proxyAddressDirect", [&] { child<QLineEdit>(dialog, "leProxyAddress")->setText("proxy.example.com"); }},
     };
     QVERIFY(edits.contains(edit));
@@ -553,6 +562,82 @@ void TestPreferenceDialog::invalidTempFolderOnOk()
     QCOMPARE(child<QLineEdit>(dialog, "leTempPath")->text(), QDir::toNativeSeparators(oldFolder));
     QVERIFY(XPref_General::instance()->autoHide()); // the rest was taken
     QCOMPARE(store()->value("Pref_General_AutoHide").toBool(), true);
+}
+
+void TestPreferenceDialog::saveFolderIsChecked_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("relative") << "videos/out";
+    QTest::newRow("empty") << "";
+    QTest::newRow("below a file") << "FILE/out";
+    QTest::newRow("forbidden character") << "/tmp/what?";
+}
+
+void TestPreferenceDialog::saveFolderIsChecked()
+{
+    QFETCH(QString, folder);
+    QFile file(m_dir.filePath("plain-file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    folder.replace(QStringLiteral("FILE"), file.fileName());
+    const QString oldFolder = XPref_Task::instance()->savePath();
+    WfMessageBoxAnswerer answerer;
+    XPreferenceDialog dialog;
+    dialog.show();
+    click(dialog, "rbTaskManualStart");
+    retype(dialog, "saveAsLineEdit", folder);
+    click(dialog, "btnOk");
+
+    // Refused like the bar's folder: the dialog stays open on it, the stored
+    // folder stays, and the rest was taken.
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(answerer.records().first().text, QStringLiteral("Invalid folder. Please select another.      "));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(XPref_Task::instance()->savePath(), oldFolder);
+    QCOMPARE(store()->value("Pref_Task_SavePath").toString(), oldFolder);
+    QCOMPARE(XPref_Task::instance()->startedFlag(), 1);
+    QCOMPARE(dialog.focusWidget(), child<QLineEdit>(dialog, "saveAsLineEdit"));
+    QVERIFY(child<QTabWidget>(dialog, "tabWidget")->currentWidget()->isAncestorOf(
+        child<QLineEdit>(dialog, "saveAsLineEdit")));
+
+    // A usable folder then goes through.
+    const QString good = m_dir.filePath("good");
+    retype(dialog, "saveAsLineEdit", good);
+    click(dialog, "btnOk");
+    QCOMPARE(answerer.records().size(), 1);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(XPref_Task::instance()->savePath(), good);
+}
+
+void TestPreferenceDialog::systemProxyChoice()
+{
+    {
+        XPreferenceDialog dialog;
+        dialog.show();
+        // No update server exists: the update choice is not offered.
+        QVERIFY(child<QGroupBox>(dialog, "groupBox_3")->isHidden());
+        click(dialog, "rbUserCustomProxy");
+        retype(dialog, "leProxyAddress", "proxy.example.com");
+        click(dialog, "rbSystemProxy");
+        QVERIFY(!child<QFrame>(dialog, "frCustomProxySet")->isEnabled());
+        QSignalSpy spy(XPref_Network::instance(), &XPref_Network::dataChanged);
+        click(dialog, "btnOk");
+        QCOMPARE(spy.count(), 1);
+    }
+    XPref_Network* network = XPref_Network::instance();
+    QVERIFY(network->useSystemProxy());
+    QCOMPARE(network->proxy().type(), QNetworkProxy::DefaultProxy);
+    QCOMPARE(store()->value("Pref_Network_UseSystemProxy").toBool(), true);
+    QCOMPARE(network->proxyHost(), QStringLiteral("proxy.example.com"));
+
+    XPreferenceDialog again;
+    QVERIFY(child<QRadioButton>(again, "rbSystemProxy")->isChecked());
+    QVERIFY(!applyEnabled(again));
+    click(again, "rbNetDirection");
+    QVERIFY(applyEnabled(again));
+    click(again, "btnApply");
+    QVERIFY(!network->useSystemProxy());
+    QCOMPARE(network->proxy().type(), QNetworkProxy::NoProxy);
 }
 
 void TestPreferenceDialog::tabIndex_data()

@@ -1,4 +1,6 @@
+#include "demowebserver.h"
 #include "passwordcipher.h"
+#include "systemproxyfactory.h"
 #include "uistate.h"
 #include "xpref_general.h"
 #include "xpref_network.h"
@@ -11,6 +13,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QtTest>
@@ -48,6 +52,7 @@ private slots:
     void proxyPassword();
     void proxy_data();
     void proxy();
+    void systemProxy();
     void siteAccounts();
     void windowState();
 };
@@ -390,6 +395,67 @@ void TestPreferences::proxy()
         QCOMPARE(applied.user(), QStringLiteral("user"));
         QCOMPARE(applied.password(), QStringLiteral("pw"));
     }
+    network->resetDefaults();
+}
+
+void TestPreferences::systemProxy()
+{
+    // The choice is stored under its own key; the type key then reads empty,
+    // so an earlier version connects directly. A file without the key reads
+    // as before.
+    XPref_Network* network = XPref_Network::instance();
+    network->resetDefaults();
+    network->setProxyType(QStringLiteral("http"));
+    network->setUseSystemProxy(true);
+    network->save();
+    QCOMPARE(store()->value(QStringLiteral("Pref_Network_UseSystemProxy")), QVariant(true));
+    QCOMPARE(store()->value(QStringLiteral("Pref_Network_ProxyType")).toString(), QString());
+    network->resetDefaults();
+    network->load();
+    QVERIFY(network->useSystemProxy());
+    QCOMPARE(network->proxy().type(), QNetworkProxy::DefaultProxy);
+    store()->remove(QStringLiteral("Pref_Network_UseSystemProxy"));
+    store()->setValue(QStringLiteral("Pref_Network_ProxyType"), QStringLiteral("socks5"));
+    network->load();
+    QVERIFY(!network->useSystemProxy());
+    QCOMPARE(network->proxy().type(), QNetworkProxy::Socks5Proxy);
+
+    // With the system's settings, each request asks the environment as it
+    // is then: the demo web, named in http_proxy, serves a video page of its
+    // real host name; no_proxy exempts hosts.
+    DemoWebServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    const DemoWebVideo video = server.videos(QStringLiteral("youtube")).first();
+    const QByteArray oldHttp = qgetenv("http_proxy");
+    const QByteArray oldNoProxy = qgetenv("no_proxy");
+    network->setUseSystemProxy(true);
+    QNetworkAccessManager manager;
+    network->applyProxy(&manager);
+    qputenv("http_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(server.port()));
+    qputenv("no_proxy", "localhost,.example.org");
+    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(video.pageUrl)));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QVERIFY(reply->readAll().contains(video.title.toUtf8()));
+    QCOMPARE(server.requests(video.pageUrl).size(), 1);
+    delete reply;
+
+    SystemProxyFactory factory;
+    const QNetworkProxy exempt = factory.queryProxy(QNetworkProxyQuery(QUrl("http://www.example.org/a"))).first();
+    QCOMPARE(exempt.type(), QNetworkProxy::NoProxy);
+    const QNetworkProxy viaProxy = factory.queryProxy(QNetworkProxyQuery(QUrl(video.pageUrl))).first();
+    QCOMPARE(viaProxy.type(), QNetworkProxy::HttpProxy);
+    QCOMPARE(viaProxy.port(), server.port());
+    qputenv("http_proxy", oldHttp);
+    qputenv("no_proxy", oldNoProxy);
+
+    // Back to a proxy of its own: the manager leaves the system's.
+    network->setUseSystemProxy(false);
+    network->setProxyType(QString());
+    network->applyProxy(&manager);
+    QCOMPARE(manager.proxy().type(), QNetworkProxy::NoProxy);
+    QVERIFY(!manager.proxyFactory());
     network->resetDefaults();
 }
 

@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QtTest>
 
@@ -307,12 +308,21 @@ void TestIntake::dropUriListOfPages()
         QCOMPARE(task->profileId(), XPref_Task::instance()->profileId());
     }
     QCOMPARE(WfPopWidget::lastText(), QStringLiteral("Newly added 2 downloading task(s)."));
-    QVERIFY(answerer.records().isEmpty());
+    // The user is told which addresses were left out, and why.
+    const QString why = QStringLiteral("example.org is not a supported video site.\n"
+                                       "Videos of %1 cannot be downloaded: the site is not supported.")
+                            .arg(QUrl(unserved).host().remove(QRegularExpression(QStringLiteral("^www\\."))))
+        + kSixSpaces;
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(answerer.records().first().kind, QStringLiteral("alert"));
+    QCOMPARE(answerer.records().first().text, why);
 
-    // Dropped again, the unfinished tasks are not doubled and nobody is asked.
+    // Dropped again, the unfinished tasks are not doubled and nobody is asked
+    // about them.
     QVERIFY(dropOn(window, &data));
     QCOMPARE(m_fixture.tasks().size(), 2);
-    QVERIFY(answerer.records().isEmpty());
+    QCOMPARE(answerer.records().size(), 2);
+    QCOMPARE(answerer.records().last().text, why);
 }
 
 void TestIntake::dropPlainText()
@@ -321,10 +331,14 @@ void TestIntake::dropPlainText()
     ShellFixture::setAutoStart(true);
     const QString page = m_fixture.pageUrl(QStringLiteral("break"));
 
+    WfMessageBoxAnswerer answerer;
     QMimeData junk;
     junk.setText(QStringLiteral("just some words"));
     QVERIFY(dropOn(window, &junk));
     QVERIFY(m_fixture.tasks().isEmpty());
+    QCOMPARE(answerer.records().size(), 1);
+    QCOMPARE(answerer.records().first().text,
+             QStringLiteral("Invalid download link. Cannot create downloading task.") + kSixSpaces);
 
     // A browser's text drop often ends in a line break.
     QMimeData data;
@@ -363,13 +377,18 @@ void TestIntake::dropLocalFiles_data()
     QTest::addColumn<int>("added");
     QTest::addColumn<QString>("alert");
 
-    const QString some = QStringLiteral("Some video files are invalid and cannot be added.") + kSixSpaces;
-    const QString one = QStringLiteral("Invalid video file. Cannot be added.") + kSixSpaces;
+    // The files that are no videos are named.
+    const QString txt = QStringLiteral("\"notes.txt\" is not a video file and cannot be converted.") + kSixSpaces;
+    const QString missing = QStringLiteral("\"gone.mp4\" is not a video file and cannot be converted.") + kSixSpaces;
+    const QString folder = QStringLiteral("\"media\" is not a video file and cannot be converted.") + kSixSpaces;
+    const QString two = QStringLiteral("These files are not video files and cannot be converted:\nnotes.txt\ngone.mp4")
+        + kSixSpaces;
     QTest::newRow("two valid") << QStringList{QStringLiteral("flv"), QStringLiteral("mp4")} << false << 2 << QString();
-    QTest::newRow("valid and wrong suffix") << QStringList{QStringLiteral("mp4"), QStringLiteral("txt")} << false << 1 << some;
-    QTest::newRow("valid and missing") << QStringList{QStringLiteral("flv"), QStringLiteral("missing")} << false << 1 << some;
-    QTest::newRow("one invalid") << QStringList{QStringLiteral("txt")} << false << 0 << one;
-    QTest::newRow("a folder") << QStringList{QStringLiteral("folder")} << false << 0 << one;
+    QTest::newRow("valid and wrong suffix") << QStringList{QStringLiteral("mp4"), QStringLiteral("txt")} << false << 1 << txt;
+    QTest::newRow("valid and missing") << QStringList{QStringLiteral("flv"), QStringLiteral("missing")} << false << 1 << missing;
+    QTest::newRow("one invalid") << QStringList{QStringLiteral("txt")} << false << 0 << txt;
+    QTest::newRow("two invalid") << QStringList{QStringLiteral("txt"), QStringLiteral("missing")} << false << 0 << two;
+    QTest::newRow("a folder") << QStringList{QStringLiteral("folder")} << false << 0 << folder;
     // File managers add the paths as text; the files are still files.
     QTest::newRow("files with text") << QStringList{QStringLiteral("flv")} << true << 1 << QString();
 }
@@ -430,10 +449,10 @@ void TestIntake::diskSpaceQuestion_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("added");
 
-    QTest::newRow("pages, Yes stops") << false << int(QMessageBox::Yes) << 0;
-    QTest::newRow("pages, No adds") << false << int(QMessageBox::No) << 2;
-    QTest::newRow("files, Yes stops") << true << int(QMessageBox::Yes) << 0;
-    QTest::newRow("files, No adds") << true << int(QMessageBox::No) << 2;
+    QTest::newRow("pages, No does not add") << false << int(QMessageBox::No) << 0;
+    QTest::newRow("pages, Yes adds") << false << int(QMessageBox::Yes) << 2;
+    QTest::newRow("files, No does not add") << true << int(QMessageBox::No) << 0;
+    QTest::newRow("files, Yes adds") << true << int(QMessageBox::Yes) << 2;
 }
 
 void TestIntake::diskSpaceQuestion()
@@ -446,8 +465,7 @@ void TestIntake::diskSpaceQuestion()
     XPref_Task::instance()->setDiskLimitWriteSize(std::numeric_limits<int>::max());
     MainWindow* window = m_fixture.window();
     WfMessageBoxAnswerer answerer;
-    for (int i = 0; i < 2; ++i)
-        answerer.queueAnswer(QMessageBox::StandardButton(answer));
+    answerer.queueAnswer(QMessageBox::StandardButton(answer));
 
     QMimeData data;
     if (files)
@@ -457,20 +475,21 @@ void TestIntake::diskSpaceQuestion()
     QVERIFY(dropOn(window, &data));
 
     QCOMPARE(m_fixture.tasks().size(), added);
-    QVERIFY(!answerer.records().isEmpty());
+    // One question for the whole drop; Yes adds, No (the default) does not.
+    QCOMPARE(answerer.records().size(), 1);
     const WfMessageBoxAnswerer::Record question = answerer.records().first();
     QCOMPARE(question.kind, QStringLiteral("question"));
-    QCOMPARE(question.text, QStringLiteral("Not enough space available on disk. Please clear up enough space or select another disk."));
+    QVERIFY2(question.text.startsWith(QStringLiteral("Only ")), qPrintable(question.text));
+    QVERIFY2(question.text.contains(QStringLiteral("are free on the disk of the output folder \"%1\". Do you want to "
+                                                   "add the task(s) anyway?").arg(m_fixture.saveDir())),
+             qPrintable(question.text));
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(question.defaultButton, QMessageBox::No);
-    // Pages are checked one by one (Yes ends the loop at the first); files once.
-    const int expected = (!files && answer == QMessageBox::No) ? 2 : 1;
-    QCOMPARE(answerer.records().size(), expected);
 
     // With room on the disk nobody is asked.
     XPref_Task::instance()->setDiskLimitWriteSize(1);
     QVERIFY(window->checkDiskSpace(m_fixture.saveDir()));
-    QCOMPARE(answerer.records().size(), expected);
+    QCOMPARE(answerer.records().size(), 1);
 }
 
 void TestIntake::conversionFileDialog()
@@ -503,9 +522,14 @@ void TestIntake::conversionFileDialog()
     QVERIFY(driver.seen());
     QCOMPARE(driver.unexpected(), 0);
     QCOMPARE(caption, QStringLiteral("Please choose the files for conversion"));
-    QCOMPARE(filters, (QStringList{QStringLiteral("All Supported Video Files (*.flv *.mp4)"),
-                                   QStringLiteral("Flash Video Format ( *.flv )"),
-                                   QStringLiteral("MPEG4 HD Video (*.mp4)")}));
+    // Every container the probe reads, the two classic formats, all files.
+    QCOMPARE(filters.size(), 4);
+    for (const char* pattern : {"*.flv", "*.mp4", "*.mkv", "*.webm", "*.avi", "*.mov", "*.m4v", "*.wmv", "*.ts",
+                                "*.mpg", "*.3gp", "*.mp3", "*.m4a", "*.wav"})
+        QVERIFY2(filters.first().contains(QLatin1String(pattern)), pattern);
+    QVERIFY(filters.first().startsWith(QStringLiteral("All Supported Video Files (")));
+    QCOMPARE(filters.mid(1), (QStringList{QStringLiteral("Flash Video Format ( *.flv )"),
+                                          QStringLiteral("MPEG4 HD Video (*.mp4)"), QStringLiteral("All Files (*)")}));
     QCOMPARE(startDir, QDir(Wf::videoPath()).absolutePath());
     QVERIFY(guarded);
     QVERIFY(!window->isModalGuardActive());

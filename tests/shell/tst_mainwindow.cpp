@@ -247,19 +247,21 @@ void TestMainWindow::menusAndTray()
     QCOMPARE(entryNames(bar), (QStringList{"menuFile", "menuEdit", "menuOperate", "menuTools"}));
 
     const QStringList file = entryNames(window->findChild<QMenu*>(QStringLiteral("menuFile")));
-    QCOMPARE(file.mid(0, 4), (QStringList{"actionNewDownload", "actionNewConvert", "-", "actionProperty"}));
+    QCOMPARE(file.mid(0, 5),
+             (QStringList{"actionNewDownload", "actionNewConvert", "actionPasteAddress", "-", "actionProperty"}));
     QVERIFY(file.contains(QStringLiteral("actionWfExit")));
     QCOMPARE(entryNames(window->findChild<QMenu*>(QStringLiteral("menuEdit"))),
-             (QStringList{"actionSelectAll", "-", "actionDelete", "actionRename", "-", "actionClearFinished"}));
+             (QStringList{"actionSelectAll", "-", "actionDelete", "actionRename", "-", "actionCopyAddress", "-",
+                          "actionClearFinished"}));
     QCOMPARE(entryNames(window->findChild<QMenu*>(QStringLiteral("menuOperate"))),
-             (QStringList{"actionStartOnce", "actionPauseOnce", "actionStopOnce", "-", "actionStartAll",
-                          "actionPauseAll", "actionStopAll", "-", "menu"}));
+             (QStringList{"actionStartOnce", "actionPauseOnce", "actionStopOnce", "actionPauseResume", "actionRetry",
+                          "-", "actionStartAll", "actionPauseAll", "actionStopAll", "-", "menu"}));
     QCOMPARE(entryNames(window->findChild<QMenu*>(QStringLiteral("menu"))),
              (QStringList{"actionFinishNone", "actionFinishQuit", "actionFinishShutdown", "actionFinishSleep",
                           "actionFinishStandby"}));
     QCOMPARE(entryNames(window->findChild<QMenu*>(QStringLiteral("menuTools"))),
              (QStringList{"-", "actionBrowser", "actionDropZone", "-", "actionIconList", "actionTableList", "-",
-                          "actionPlayVideo", "-", "actionSetting"}));
+                          "actionPlayVideo", "actionOpenFolder", "-", "actionSetting"}));
 
     QMenu* tray = window->trayMenu();
     QCOMPARE(tray->objectName(), QStringLiteral("trayIconMenu"));

@@ -175,8 +175,9 @@ void TestDialogs::refusesAnInvalidAddress()
     QVERIFY(dialog.isVisible());
     QCOMPARE(answerer.records().size(), 1);
     QCOMPARE(answerer.records().first().kind, QStringLiteral("alert"));
+    // The site is named.
     QCOMPARE(answerer.records().first().text,
-             QStringLiteral("Invalid download link. Cannot create downloading task.") + kSixSpaces);
+             QStringLiteral("example.com is not a supported video site.") + kSixSpaces);
     QCOMPARE(answerer.records().first().title, WfPref::instance()->product_name());
     QCOMPARE(url->selectedText(), QStringLiteral("http://www.example.com/nothing"));
     TaskInput input;
@@ -211,8 +212,8 @@ void TestDialogs::fullDiskKeepsTheDialogOpen_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("yes, stop") << int(QMessageBox::Yes) << false;
-    QTest::newRow("no, add anyway") << int(QMessageBox::No) << true;
+    QTest::newRow("no, do not add") << int(QMessageBox::No) << false;
+    QTest::newRow("yes, add anyway") << int(QMessageBox::Yes) << true;
 }
 
 void TestDialogs::fullDiskKeepsTheDialogOpen()
@@ -228,10 +229,12 @@ void TestDialogs::fullDiskKeepsTheDialogOpen()
     clickOk(&dialog);
 
     QCOMPARE(answerer.records().size(), 1);
-    QCOMPARE(answerer.records().first().text,
-             QStringLiteral("Not enough space available on disk. Please clear up enough space or select another "
-                            "disk.")
-                 + kSixSpaces);
+    const QString text = answerer.records().first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Only ")) && text.endsWith(QStringLiteral(
+                 "are free on the disk of the output folder \"%1\". Do you want to add the task(s) anyway?")
+                                                                  .arg(m_env.saveDir())
+                                                              + kSixSpaces),
+             qPrintable(text));
     QCOMPARE(answerer.records().first().defaultButton, QMessageBox::No);
     TaskInput input;
     QCOMPARE(dialog.taskInput(input), accepted);

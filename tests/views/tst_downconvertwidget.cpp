@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QMenu>
 #include <QTableView>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -303,17 +304,25 @@ void TestDownConvertWidget::countsCategoriesOverAllVisibleTasks()
 
 void TestDownConvertWidget::contextMenuTakesTheFrameActions()
 {
+    // The menu is built from the frame's actions that exist (here the ones
+    // this test's frame offers) and shown on request; the table itself may
+    // carry more actions for their keys.
     QTableView* table = m_widget->taskTable();
-    QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(table->contextMenuPolicy(), Qt::CustomContextMenu);
+    auto* menu = m_widget->findChild<QMenu*>(QStringLiteral("taskContextMenu"));
+    QVERIFY(menu);
     QStringList names;
-    for (QAction* action : table->actions())
+    for (QAction* action : menu->actions())
         names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
-    QStringList expected = { "actionNewDownload", "actionNewConvert", "-", "actionDelete", "actionRename", "-",
-                             "actionStartAll", "actionPauseAll", "actionStopAll", "-", "actionClearFinished", "-",
-                             "actionPlayVideo", "actionProperty" };
+    QStringList expected = { "-", "actionPlayVideo", "-", "actionNewDownload", "actionNewConvert", "-",
+                             "actionDelete", "actionRename", "-", "actionStartAll", "actionPauseAll",
+                             "actionStopAll", "-", "actionClearFinished", "-", "actionProperty" };
     if (isDownloadEdition())
         expected.removeAll(QStringLiteral("actionNewConvert"));
     QCOMPARE(names, expected);
+    emit table->customContextMenuRequested(QPoint(5, 5));
+    QTRY_VERIFY(menu->isVisible());
+    menu->hide();
 }
 
 void TestDownConvertWidget::switchesViewModes()

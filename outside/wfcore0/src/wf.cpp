@@ -66,6 +66,23 @@ QString appDataPath()
                    + QLatin1Char('/') + product());
 }
 
+QString appConfigPath()
+{
+    return ensured(homeOr(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + company()
+                   + QLatin1Char('/') + product());
+}
+
+Qt::WindowFlags dialogFlags(Qt::WindowFlags flags)
+{
+    if (flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+        return flags;
+    if (!(flags & Qt::WindowType_Mask))
+        flags |= Qt::Dialog;
+    // With the customize hint the window system gets exactly these buttons.
+    return flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint;
+}
+
 QString outputPath()
 {
     return ensured(homeOr(QStandardPaths::MoviesLocation) + QLatin1Char('/') + product());

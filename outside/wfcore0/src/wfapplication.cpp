@@ -98,7 +98,7 @@ void WfApplication::initCfg(const char* name, bool applySkin)
     WfPref* pref = WfPref::instance();
     if (name && *name) {
         const QString file = QFile::decodeName(name);
-        pref->setFileName(QFileInfo(file).isAbsolute() ? file : Wf::appDataPath() + QLatin1Char('/') + file);
+        pref->setFileName(QFileInfo(file).isAbsolute() ? file : Wf::appConfigPath() + QLatin1Char('/') + file);
     }
     pref->value(QStringLiteral("Wf_Skin")); // reads the file now
     if (applySkin) {

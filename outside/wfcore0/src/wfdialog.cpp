@@ -1,12 +1,13 @@
 #include "wfdialog.h"
 
+#include "wf.h"
 #include "wfwidgethelper.h"
 #include "wfwidgetposmanager.h"
 
 #include <QEvent>
 
 WfDialog::WfDialog(QWidget* parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags)
+    : QDialog(parent, Wf::dialogFlags(flags))
     , m_helper(new WfWidgetHelper(this))
 {
 }

@@ -1,5 +1,6 @@
 #include "wfmessagebox.h"
 
+#include "wf.h"
 #include "wfmessageboxanswerer.h"
 #include "wfwidgetposmanager.h"
 
@@ -28,6 +29,7 @@ QMessageBox::StandardButton run(QMessageBox::Icon icon, const QString& text, con
 {
     QPointer<QMessageBox> box = new QMessageBox(icon, title, text, buttons, parent);
     box->setAttribute(Qt::WA_DeleteOnClose, false);
+    box->setWindowFlags(Wf::dialogFlags(box->windowFlags() & ~(Qt::WindowMinMaxButtonsHint)));
     box->setDefaultButton(def);
     if (QAbstractButton* escape = box->button(def))
         box->setEscapeButton(escape);

@@ -20,6 +20,23 @@
 
 namespace {
 
+// Earlier versions kept the store with the data; it moves once to the
+// configuration folder. A store already there wins, and the old file is
+// then left alone.
+void moveOldStore(const QString& oldName, const QString& newName)
+{
+    if (QFileInfo::exists(newName) || !QFileInfo(oldName).isFile())
+        return;
+    if (QFile::rename(oldName, newName))
+        return;
+    // Another file system: copy, then remove the old file.
+    if (QFile::copy(oldName, newName))
+        QFile::remove(oldName);
+    else
+        qCWarning(lcWfPref) << "cannot move the preference store from" << oldName << "to" << newName;
+}
+
+
 const char kGroup[] = "Preferences";
 const char kSkinKey[] = "Wf_Skin";
 const char kDefaultSkin[] = "native";
@@ -136,8 +153,9 @@ void WfPref::resolveFileName() const
         if (!m_fileName.isEmpty())
             return;
     }
-    // Wf::appDataPath() asks for product values, which take the lock.
-    const QString name = Wf::appDataPath() + QStringLiteral("/preferences.ini");
+    // The folders ask for product values, which take the lock.
+    const QString name = Wf::appConfigPath() + QStringLiteral("/preferences.ini");
+    moveOldStore(Wf::appDataPath() + QStringLiteral("/preferences.ini"), name);
     QMutexLocker lock(m_mutex);
     if (m_fileName.isEmpty())
         m_fileName = name;

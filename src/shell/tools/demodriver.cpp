@@ -7,9 +7,11 @@
 //                      [--timeout <seconds>] <page address>
 //
 // Prints "output: <file>" and "size: <bytes>" for the finished task's file
-// and exits with 0; exits with 1 when the task fails and 2 on a usage error
-// or when nothing finishes in time. Messages the program would show go to
-// standard error instead of a window.
+// and exits with 0; exits with 1 when the task fails, 2 on a usage error or
+// when nothing finishes in time (the time-out also covers the dialog), and 3
+// when the program refuses the address (the refusal is printed). Messages the
+// program would show go to standard error instead of a window; no dialog is
+// ever waited on.
 #include "mainwindow.h"
 #include "wfapplication.h"
 #include "wfmessageboxanswerer.h"
@@ -20,6 +22,7 @@
 #include "xtaskcontrl.h"
 #include "xtaskmodel.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -76,21 +79,43 @@ void preparePreferences(const Options& options)
 
     XPref_Task* task = XPref_Task::instance();
     task->setSavePath(options.out);
-    task->setProfileId(options.preset);
+    // The stored default is a preset; "do not convert" is chosen in the
+    // dialog (driveDialogs).
+    if (!options.preset.isEmpty())
+        task->setProfileId(options.preset);
     task->setStartedFlag(0);
     task->save();
 }
 
-// Accepts the new-download dialog once it is open.
-void acceptDialogWhenShown(QTimer* poll)
+// Drives the dialogs the window opens: the new-download dialog gets the
+// preset (an empty one is "do not convert") and is accepted; when the program
+// refuses the address the dialog stays open, so it is closed and `refused`
+// set. Any other dialog is closed at once, so nothing ever waits on one.
+void driveDialogs(QTimer* poll, const QString& preset, bool* refused)
 {
-    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, preset, refused] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->inherits("XCreateTaskDialog"))
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (!dialog)
             return;
-        poll->stop();
-        if (auto* buttons = modal->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+        if (!dialog->inherits("XCreateTaskDialog")) {
+            QTextStream(stderr) << "tavrio-demo-driver: closing an unexpected dialog "
+                                << dialog->metaObject()->className() << "\n";
+            dialog->reject();
+            return;
+        }
+        if (auto* format = dialog->findChild<QComboBox*>(QStringLiteral("formatComboBox"))) {
+            const int index = format->findData(preset);
+            if (index >= 0)
+                format->setCurrentIndex(index);
+        }
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
             buttons->button(QDialogButtonBox::Ok)->click();
+        if (dialog->isVisible()) {
+            *refused = true;
+            dialog->reject();
+        }
+        poll->stop();
     });
     poll->start(100);
 }
@@ -136,33 +161,56 @@ int main(int argc, char** argv)
     preparePreferences(options);
 
     WfMessageBoxAnswerer answerer;
-    QTimer poll;
-    acceptDialogWhenShown(&poll);
+    const auto printMessages = [&answerer, &err] {
+        for (const WfMessageBoxAnswerer::Record& record : answerer.records())
+            err << "message: " << record.text.trimmed() << "\n";
+        err.flush();
+    };
 
-    auto window = std::make_unique<MainWindow>();
-    window->show(true);
-    for (const WfMessageBoxAnswerer::Record& record : answerer.records())
-        err << "message: " << record.text.trimmed() << "\n";
-
-    XTaskModel* model = window->downConvertWidget()->taskModel();
-    if (!model->findTaskByUrl(options.url)) {
-        err << "tavrio-demo-driver: no task was created for " << options.url << "\n";
-        return 1;
-    }
-    err << "tavrio-demo-driver: task created, waiting for it to finish\n";
-    err.flush();
-
+    // The time-out runs from here: the window opens its dialog while it is
+    // made. A time-out closes whatever dialog is open and ends the run.
     bool timedOut = false;
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, [&] {
         timedOut = true;
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
         app.quit();
     });
     deadline.start(options.timeoutSeconds * 1000);
+
+    bool refused = false;
+    QTimer poll;
+    driveDialogs(&poll, options.preset, &refused);
+
+    auto window = std::make_unique<MainWindow>();
+    window->show(true);
+    poll.stop();
+    if (refused) {
+        err << "tavrio-demo-driver: the program refused " << options.url << "\n";
+        printMessages();
+        return 3;
+    }
+    if (timedOut) {
+        err << "tavrio-demo-driver: nothing finished within " << options.timeoutSeconds << " s\n";
+        printMessages();
+        return 2;
+    }
+
+    XTaskModel* model = window->downConvertWidget()->taskModel();
+    if (!model->findTaskByUrl(options.url)) {
+        err << "tavrio-demo-driver: no task was created for " << options.url << "\n";
+        printMessages();
+        return 1;
+    }
+    err << "tavrio-demo-driver: task created, waiting for it to finish\n";
+    err.flush();
+
     QObject::connect(XTaskContrl::instance(), &XTaskContrl::tasksFinished, &app, &QApplication::quit);
     QObject::connect(XTaskContrl::instance(), &XTaskContrl::tasksTerminated, &app, &QApplication::quit);
-    app.exec();
+    if (!timedOut)
+        app.exec();
 
     XTask* task = outcomeTask(model, options.url);
     int code = 0;
@@ -181,8 +229,7 @@ int main(int argc, char** argv)
         if (!file.isFile() || file.size() <= 0)
             code = 1;
     }
-    for (const WfMessageBoxAnswerer::Record& record : answerer.records())
-        err << "message: " << record.text.trimmed() << "\n";
+    printMessages();
     window.reset();
     return code;
 }

@@ -2,6 +2,8 @@
 #include "wfmessageboxanswerer.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using Button = QMessageBox::StandardButton;
@@ -15,6 +17,7 @@ private slots:
     void queuedAnswersInOrderAndRecords();
     void alertIsRecordedAndShowsNothing();
     void nestedAnswerers();
+    void shownBoxHasNoMinimizeOrMaximize();
 };
 
 void TestWfMessageBox::unqueuedQuestionTakesDefault_data()
@@ -98,6 +101,32 @@ void TestWfMessageBox::nestedAnswerers()
     WfMessageBox::alert(QStringLiteral("b"), QStringLiteral("t"));
     QCOMPARE(outer.records().size(), 1);
     QCOMPARE(outer.records().first().text, QStringLiteral("b"));
+}
+
+void TestWfMessageBox::shownBoxHasNoMinimizeOrMaximize()
+{
+    // A real box, answered by a timer so the test never waits on it.
+    QWidget parent;
+    parent.show();
+    Qt::WindowFlags flags;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box && box->isVisible()) {
+                flags = box->windowFlags();
+                box->button(QMessageBox::No)->click();
+            }
+        }
+    });
+    closer.start(20);
+    const Button answer = WfMessageBox::question(QStringLiteral("Go on?"), QStringLiteral("Testo"),
+                                                 QMessageBox::Yes | QMessageBox::No, &parent, QMessageBox::Yes);
+    closer.stop();
+    QCOMPARE(answer, QMessageBox::No);
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 }
 
 QTEST_MAIN(TestWfMessageBox)

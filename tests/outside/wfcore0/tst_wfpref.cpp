@@ -20,6 +20,7 @@ private slots:
     void init();
     void productConfiguration();
     void standardFolders();
+    void storeMovesOnceToConfigFolder();
     void roundTrip_data();
     void roundTrip();
     void absentKeyAndRemoval();
@@ -82,6 +83,37 @@ void TestWfPref::standardFolders()
     for (const QString& path : {Wf::appDataPath(), Wf::tempPath(), Wf::outputPath(), Wf::videoPath()})
         QVERIFY2(QFileInfo(path).isDir(), qPrintable(path));
     QCOMPARE(QFileInfo(WfPref::instance()->fileName()).absolutePath(), QFileInfo(m_file).absolutePath());
+}
+
+void TestWfPref::storeMovesOnceToConfigFolder()
+{
+    const QString config = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).absolutePath();
+    QCOMPARE(Wf::appConfigPath(), config + QStringLiteral("/Test Works/Testo"));
+    const QString oldFile = Wf::appDataPath() + QStringLiteral("/preferences.ini");
+    const QString newFile = Wf::appConfigPath() + QStringLiteral("/preferences.ini");
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    QFile::remove(newFile);
+    write(oldFile, "[Preferences]\nPref_Task_MaxDownloadNum=int:7\n");
+
+    // The default store: the old one is moved to the configuration folder.
+    WfPref* pref = WfPref::instance();
+    pref->setFileName(QString());
+    QCOMPARE(pref->fileName(), newFile);
+    QCOMPARE(pref->value(QStringLiteral("Pref_Task_MaxDownloadNum")), QVariant(7));
+    QVERIFY(QFileInfo::exists(newFile));
+    QVERIFY(!QFileInfo::exists(oldFile));
+
+    // Once moved, a file in the old place (from an earlier version run in
+    // between) is left alone: the new store wins.
+    write(oldFile, "[Preferences]\nPref_Task_MaxDownloadNum=int:9\n");
+    pref->setFileName(QString());
+    QCOMPARE(pref->value(QStringLiteral("Pref_Task_MaxDownloadNum")), QVariant(7));
+    QVERIFY(QFileInfo::exists(oldFile));
+    pref->setFileName(m_file);
 }
 
 void TestWfPref::roundTrip_data()

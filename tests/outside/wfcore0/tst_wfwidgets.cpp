@@ -70,6 +70,7 @@ private slots:
     void updateCheckSettings_data();
     void updateCheckSettings();
     void dialogHooks();
+    void dialogsHaveNoMinimizeOrMaximize();
     void helperRestoresGeometry();
     void buddyFollowsMainWindow();
     void hostileStoredGeometry_data();
@@ -184,6 +185,22 @@ void TestWfWidgets::dialogHooks()
     d.done(QDialog::Accepted);
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QVERIFY(!d.isVisible());
+}
+
+void TestWfWidgets::dialogsHaveNoMinimizeOrMaximize()
+{
+    const auto plain = [](Qt::WindowFlags flags) {
+        return (flags & Qt::CustomizeWindowHint) && (flags & Qt::WindowCloseButtonHint)
+            && (flags & Qt::WindowTitleHint) && !(flags & Qt::WindowMinimizeButtonHint)
+            && !(flags & Qt::WindowMaximizeButtonHint) && (flags & Qt::WindowType_Mask) == Qt::Dialog;
+    };
+    Dialog d;
+    QVERIFY(plain(d.windowFlags()));
+    WfDialog fixed(nullptr, Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    QVERIFY(plain(fixed.windowFlags()));
+    // A window that asks for the buttons (a browser window) keeps them.
+    WfDialog browser(nullptr, Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    QVERIFY(browser.windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 void TestWfWidgets::helperRestoresGeometry()
