@@ -113,8 +113,23 @@ void XThumbnailEditor::setIndex(QAbstractItemModel* model, int row)
     m_model = qobject_cast<XFilterProxyModel*>(model);
     if (!m_model)
         return;
-    m_task = m_model->taskAt(row);
+    XTask* task = m_model->taskAt(row);
+    if (task != m_task)
+        forgetPictures();
+    m_task = task;
     postUpdate();
+}
+
+void XThumbnailEditor::forgetPictures()
+{
+    // A reused editor never shows the pictures of the task it showed before,
+    // even when the new task's thumbnail does not load.
+    m_iconPath.clear();
+    m_imagePath.clear();
+    m_playPath.clear();
+    form->iconLabel->clear();
+    form->imageLabel->clear();
+    playLabel->clear();
 }
 
 void XThumbnailEditor::postUpdate()

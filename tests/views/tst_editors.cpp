@@ -65,6 +65,7 @@ private slots:
     void statusLineHidesTheExtremes();
     void textProgressBarDrawsItsText();
     void registryFollowsTheEditorsLives();
+    void closedEditorsServeTheNextRow();
     void statusCellShowsProgressOrText();
     void selectionSwapsStylesOnce();
     void thumbnailEditorShowsTheTask();
@@ -213,6 +214,68 @@ void TestEditors::registryFollowsTheEditorsLives()
     QCOMPARE(thumbnails.editorCount(), 1);
     delete editor;
     QCOMPARE(thumbnails.editorCount(), 0);
+}
+
+void TestEditors::closedEditorsServeTheNextRow()
+{
+    const QString picture = m_dir->path() + QStringLiteral("/red.png");
+    QImage red(120, 90, QImage::Format_RGB32);
+    red.fill(QColor(200, 40, 40));
+    QVERIFY(red.save(picture));
+    const QString broken = m_dir->path() + QStringLiteral("/broken.png");
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    XTask* first = addDownload(QStringLiteral("First"));
+    first->setThumbFileName(picture);
+    first->setResult(1);
+    XTask* second = addDownload(QStringLiteral("Second"));
+    second->setThumbFileName(broken);
+    second->setResult(-998);
+    auto cell = [this](XTask* task, int column) { return m_proxy->index(m_proxy->rowOfTask(task), column); };
+    QWidget parent;
+
+    // A closed status editor leaves the registry and serves the next row,
+    // showing that row's value at once.
+    XStatusDelegate status;
+    auto* editor = qobject_cast<XStatusEditor*>(
+        status.createEditor(&parent, QStyleOptionViewItem(), cell(first, XTaskModel::StatusColumn)));
+    QCOMPARE(editor->statusText(), QStringLiteral("Finished"));
+    status.destroyEditor(editor, cell(first, XTaskModel::StatusColumn));
+    QCOMPARE(status.editorCount(), 0);
+    QVERIFY(!status.editorOf(keyOf(first)));
+    QCOMPARE(status.createEditor(&parent, QStyleOptionViewItem(), cell(second, XTaskModel::StatusColumn)), editor);
+    QCOMPARE(status.editorOf(keyOf(second)), editor);
+    QCOMPARE(editor->statusText(), QStringLiteral("Network error!"));
+    // A spare lives in its own parent only, and one that is deleted is gone.
+    status.destroyEditor(editor, cell(second, XTaskModel::StatusColumn));
+    QWidget otherParent;
+    QVERIFY(status.createEditor(&otherParent, QStyleOptionViewItem(), cell(first, XTaskModel::StatusColumn)) != editor);
+    delete editor;
+    status.createEditor(&parent, QStyleOptionViewItem(), cell(second, XTaskModel::StatusColumn));
+    QCOMPARE(parent.findChildren<XStatusEditor*>().size(), 1);
+
+    // A reused thumbnail editor shows the new task, and never the old task's
+    // picture when the new one's does not load.
+    XThumbnailEditorDelegate thumbnails;
+    auto* thumb = qobject_cast<XThumbnailEditor*>(
+        thumbnails.createEditor(&parent, QStyleOptionViewItem(), cell(first, XTaskModel::ThumbnailViewColumn)));
+    QCOMPARE(thumb->label(QStringLiteral("titleLabel"))->text(), QStringLiteral("First"));
+    QCOMPARE(thumb->label(QStringLiteral("imageLabel"))->pixmap()->toImage().pixelColor(60, 45), QColor(200, 40, 40));
+    QVERIFY(!thumb->label(QStringLiteral("playLabel"))->pixmap()->isNull());
+    thumbnails.destroyEditor(thumb, cell(first, XTaskModel::ThumbnailViewColumn));
+    QVERIFY(!thumbnails.editorOf(keyOf(first)));
+    QCOMPARE(thumbnails.createEditor(&parent, QStyleOptionViewItem(), cell(second, XTaskModel::ThumbnailViewColumn)),
+             thumb);
+    QCOMPARE(thumbnails.editorOf(keyOf(second)), thumb);
+    QCOMPARE(thumb->task(), second);
+    QCOMPARE(thumb->label(QStringLiteral("titleLabel"))->text(), QStringLiteral("Second"));
+    QCOMPARE(thumb->label(QStringLiteral("statusLabel"))->text(), QStringLiteral("Network error!"));
+    for (const char* name : { "imageLabel", "playLabel" }) {
+        const QPixmap* shown = thumb->label(QLatin1String(name))->pixmap();
+        QVERIFY2(!shown || shown->isNull(), name);
+    }
 }
 
 void TestEditors::statusCellShowsProgressOrText()
