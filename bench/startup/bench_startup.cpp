@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -170,10 +171,21 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// Processor time of this thread: on a shared machine, the part of a figure
+// that the machine's load does not inflate.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 struct Scroll {
     double medianMs = 0;
     double p95Ms = 0;
     double worstMs = 0;
+    double medianCpuMs = 0;
+    double p95CpuMs = 0;
     int screens = 0;
 };
 
@@ -187,18 +199,23 @@ Scroll scrollThrough(XDownConvertWidget& widget, int screens)
     bar->setValue(0);
     settle();
     std::vector<double> ms;
+    std::vector<double> cpu;
     const int steps = qMax(1, qMin(screens, bar->maximum() / qMax(1, bar->pageStep())));
     for (int step = 1; step <= steps; ++step) {
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = threadCpuMs();
         bar->setValue(int(qint64(bar->maximum()) * step / steps));
         settle();
         ms.push_back(clock.nsecsElapsed() / 1e6);
+        cpu.push_back(threadCpuMs() - cpuStart);
     }
     Scroll scroll;
     scroll.medianMs = median(ms);
     scroll.p95Ms = percentile(ms, 0.95);
     scroll.worstMs = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+    scroll.medianCpuMs = median(cpu);
+    scroll.p95CpuMs = percentile(cpu, 0.95);
     scroll.screens = int(ms.size());
     return scroll;
 }
@@ -303,10 +320,10 @@ int main(int argc, char* argv[])
         widget.setListView(list == 1);
         settle();
         const Scroll scroll = scrollThrough(widget, screens);
-        std::printf("scroll at %d tasks, %s: %d screenfuls, median %.1f ms, 95th percentile %.1f ms, worst %.1f ms "
-                    "(goal: under 16 ms)\n",
+        std::printf("scroll at %d tasks, %s: %d screenfuls, median %.1f ms, 95th percentile %.1f ms, worst %.1f ms; "
+                    "processor time median %.1f ms, 95th percentile %.1f ms (goal: under 16 ms)\n",
                     switchTasks, list ? "list" : "thumbnails", scroll.screens, scroll.medianMs, scroll.p95Ms,
-                    scroll.worstMs);
+                    scroll.worstMs, scroll.medianCpuMs, scroll.p95CpuMs);
         std::fflush(stdout);
     }
     return 0;

@@ -363,6 +363,9 @@ void XDownConvertWidget::switchTaskView()
     QTableView* table = form->tableView;
     const bool list = isListView();
     model->setListViewMode(list);
+    // The columns and row heights change below, each moving the rows in the
+    // window; the editors are opened once, for the final layout.
+    m_switchingView = true;
 
     table->setShowGrid(list);
     QHeaderView* header = table->horizontalHeader();
@@ -381,6 +384,7 @@ void XDownConvertWidget::switchTaskView()
     }
     // Every row, present and future, takes the height of the view mode.
     table->verticalHeader()->setDefaultSectionSize(list ? kListRowHeight : kThumbnailRowHeight);
+    m_switchingView = false;
     openVisibleEditors();
 }
 
@@ -401,6 +405,8 @@ QPair<int, int> XDownConvertWidget::editorRows() const
 
 void XDownConvertWidget::openVisibleEditors()
 {
+    if (m_switchingView)
+        return;
     QTableView* table = form->tableView;
     const int column = isListView() ? XTaskModel::StatusColumn : XTaskModel::ThumbnailViewColumn;
     const QPair<int, int> rows = editorRows();

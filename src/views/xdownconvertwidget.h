@@ -164,6 +164,7 @@ private:
     NewTasksNotifier m_notifier;
     // The cells whose persistent editors are open.
     QVector<QPersistentModelIndex> m_editorIndexes;
+    bool m_switchingView = false;
 };
 
 #endif // XDOWNCONVERTWIDGET_H

@@ -84,6 +84,7 @@ private:
     QString m_titleFrameSelectedStyle;
     QString m_contentFrameSelectedStyle;
     bool m_selected = true;
+    QString m_siteIconPath;
     QString m_iconPath;
     QString m_imagePath;
     QString m_playPath;

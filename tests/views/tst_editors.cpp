@@ -30,6 +30,22 @@
 
 namespace {
 
+// Counts the paint events a widget receives.
+class Paints : public QObject
+{
+public:
+    explicit Paints(QWidget* watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 // Counts the style changes a widget goes through.
 class StyleChanges : public QObject
 {
@@ -69,6 +85,8 @@ private slots:
     void statusCellShowsProgressOrText();
     void selectionSwapsStylesOnce();
     void thumbnailEditorShowsTheTask();
+    void idleViewPaintsNothing_data();
+    void idleViewPaintsNothing();
     void thumbnailLinksOpenTheFullTexts();
     void pageTextNeverBecomesMarkup();
     void clickOnThePictureOpensTheFile();
@@ -407,6 +425,35 @@ void TestEditors::thumbnailEditorShowsTheTask()
     running->setProgress(60);
     QTRY_COMPARE(other->progressValue(), 60);
     QCOMPARE(other->task(), running);
+}
+
+void TestEditors::idleViewPaintsNothing_data()
+{
+    QTest::addColumn<bool>("thumbnails");
+    QTest::newRow("list") << false;
+    QTest::newRow("thumbnails") << true;
+}
+
+void TestEditors::idleViewPaintsNothing()
+{
+    // Every paint of a cell refreshes its editor; a refresh that changes
+    // nothing must not ask for another paint, or the view never rests.
+    QFETCH(bool, thumbnails);
+    XTask* task = addDownload(QStringLiteral("Resting"));
+    task->setResult(1);
+    showTable(thumbnails);
+    auto shown = [&] {
+        return thumbnails ? m_thumbnail->editorOf(keyOf(task))->label(QStringLiteral("statusLabel"))->text()
+                          : m_status->editorOf(keyOf(task))->statusText();
+    };
+    QTRY_COMPARE(shown(), QStringLiteral("Finished"));
+    QTest::qWait(100);
+    Paints paints(m_table->viewport());
+    QTest::qWait(300);
+    QCOMPARE(paints.count, 0);
+    // A change is still shown.
+    task->setResult(-998);
+    QTRY_COMPARE(shown(), QStringLiteral("Network error!"));
 }
 
 void TestEditors::thumbnailLinksOpenTheFullTexts()
