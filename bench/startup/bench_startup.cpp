@@ -10,9 +10,12 @@
 // falls on all of them alike:
 //   start    milliseconds until the program prints "command:close splash
 //            screen" (its window is shown),
+//   cpu      the processor time the program used until then (on a shared
+//            machine the part of the start that other work does not stretch),
 //   memory   the peak resident size of that process at that moment.
-// Ratios: each start against the empty profile's start in the same view, and
-// the thumbnail view against the list view at the same number of tasks.
+// Ratios: each start (and its processor time) against the empty profile's in
+// the same view, and the thumbnail view against the list view at the same
+// number of tasks.
 // Then, in this process, set up as the program sets itself up (preferences,
 // translations, skin), it shows the task list widget over 5000 tasks, times
 // switching between the two views (until painted), and scrolls each view
@@ -132,8 +135,22 @@ void writeProfile(const QString& root, int count, bool listView)
     WfPref::instance()->sync();
 }
 
+// Processor time a process has used so far, all its threads together.
+double processCpuMs(qint64 pid)
+{
+    double ms = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(thread) + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            ms += schedstat.readAll().split(' ').first().toDouble() / 1e6;
+    }
+    return ms;
+}
+
 struct Start {
     double ms = 0;
+    double cpuMs = 0;
     double peakMiB = 0;
 };
 
@@ -153,6 +170,7 @@ Start startOnce(const QString& program)
     }
     start.ms = clock.nsecsElapsed() / 1e6;
     start.peakMiB = statusField(process.processId(), "VmHWM:") / 1024.0;
+    start.cpuMs = processCpuMs(process.processId());
     if (!out.contains(SplashLine))
         std::fprintf(stderr, "tavrio did not show its window\n");
     process.terminate();
@@ -243,12 +261,13 @@ int main(int argc, char* argv[])
         bool list;
         QString root;
         std::vector<double> ms;
+        std::vector<double> cpuMs;
         std::vector<double> peakMiB;
     };
     std::vector<Profile> profiles;
     for (const QString& sizeText : parser.value(QStringLiteral("sizes")).split(QLatin1Char(','))) {
         for (int list = 1; list >= 0; --list) {
-            Profile profile{ sizeText.toInt(), list == 1, work.path() + QStringLiteral("/p%1_%2").arg(sizeText).arg(list), {}, {} };
+            Profile profile{ sizeText.toInt(), list == 1, work.path() + QStringLiteral("/p%1_%2").arg(sizeText).arg(list), {}, {}, {} };
             writeProfile(profile.root, profile.size, profile.list);
             profiles.push_back(profile);
         }
@@ -260,29 +279,33 @@ int main(int argc, char* argv[])
             if (r < 0)
                 continue; // warm-up: file cache, font cache, first-run files
             profile.ms.push_back(s.ms);
+            profile.cpuMs.push_back(s.cpuMs);
             profile.peakMiB.push_back(s.peakMiB);
         }
     }
 
-    std::printf("%-8s %-11s %10s %10s %9s %9s %12s\n", "tasks", "view", "start ms", "peak MiB", "x empty", "x list",
-                "MiB vs list");
-    double emptyMs[2] = { 0, 0 };
+    std::printf("%-8s %-11s %10s %9s %10s %9s %9s %9s %12s\n", "tasks", "view", "start ms", "cpu ms", "peak MiB",
+                "x empty", "cpu x", "x list", "MiB vs list");
+    Start empty[2];
     Start listStart;
     for (const Profile& profile : profiles) {
         Start figure;
         figure.ms = median(profile.ms);
+        figure.cpuMs = median(profile.cpuMs);
         figure.peakMiB = median(profile.peakMiB);
         if (profile.size == 0)
-            emptyMs[profile.list] = figure.ms;
-        const double xEmpty = emptyMs[profile.list] > 0 ? figure.ms / emptyMs[profile.list] : 0.0;
+            empty[profile.list] = figure;
+        const Start& base = empty[profile.list];
+        const double xEmpty = base.ms > 0 ? figure.ms / base.ms : 0.0;
+        const double cpuEmpty = base.cpuMs > 0 ? figure.cpuMs / base.cpuMs : 0.0;
         if (profile.list) {
             listStart = figure;
-            std::printf("%-8d %-11s %10.0f %10.1f %9.2f %9s %12s\n", profile.size, "list", figure.ms, figure.peakMiB,
-                        xEmpty, "", "");
+            std::printf("%-8d %-11s %10.0f %9.0f %10.1f %9.2f %9.2f %9s %12s\n", profile.size, "list", figure.ms,
+                        figure.cpuMs, figure.peakMiB, xEmpty, cpuEmpty, "", "");
         } else {
-            std::printf("%-8d %-11s %10.0f %10.1f %9.2f %9.2f %+12.1f\n", profile.size, "thumbnails", figure.ms,
-                        figure.peakMiB, xEmpty, listStart.ms > 0 ? figure.ms / listStart.ms : 0.0,
-                        figure.peakMiB - listStart.peakMiB);
+            std::printf("%-8d %-11s %10.0f %9.0f %10.1f %9.2f %9.2f %9.2f %+12.1f\n", profile.size, "thumbnails",
+                        figure.ms, figure.cpuMs, figure.peakMiB, xEmpty, cpuEmpty,
+                        listStart.ms > 0 ? figure.ms / listStart.ms : 0.0, figure.peakMiB - listStart.peakMiB);
         }
     }
     std::fflush(stdout);

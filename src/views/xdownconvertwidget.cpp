@@ -405,9 +405,11 @@ QPair<int, int> XDownConvertWidget::editorRows() const
 
 void XDownConvertWidget::openVisibleEditors()
 {
-    if (m_switchingView)
-        return;
     QTableView* table = form->tableView;
+    // A hidden table (the browser pane is shown, or the window is not yet)
+    // shows no rows; its editors open when it is shown.
+    if (m_switchingView || !table->isVisible())
+        return;
     const int column = isListView() ? XTaskModel::StatusColumn : XTaskModel::ThumbnailViewColumn;
     const QPair<int, int> rows = editorRows();
 
@@ -435,7 +437,7 @@ void XDownConvertWidget::openVisibleEditors()
 
 bool XDownConvertWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && watched == form->tableView->viewport())
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == form->tableView->viewport())
         openVisibleEditors();
     return QFrame::eventFilter(watched, event);
 }
