@@ -249,8 +249,10 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     parser.addOption({ QStringLiteral("sizes"), QStringLiteral("Numbers of tasks, comma-separated."), QStringLiteral("list"), QStringLiteral("0,1000,5000") });
     parser.addOption({ QStringLiteral("runs"), QStringLiteral("Runs per figure."), QStringLiteral("n"), QStringLiteral("3") });
-    parser.addOption({ QStringLiteral("switch-tasks"), QStringLiteral("Tasks for the view switch and the scrolling."), QStringLiteral("n"), QStringLiteral("5000") });
-    parser.addOption({ QStringLiteral("screens"), QStringLiteral("Screenfuls scrolled per view."), QStringLiteral("n"), QStringLiteral("200") });
+    parser.addOption({ QStringLiteral("switch-tasks"), QStringLiteral("Tasks for the view switch and the scrolling."),
+                       QStringLiteral("n"), QStringLiteral("5000") });
+    parser.addOption({ QStringLiteral("screens"), QStringLiteral("Screenfuls scrolled per view."), QStringLiteral("n"),
+                       QStringLiteral("200") });
     parser.process(app);
     const int runs = qMax(1, parser.value(QStringLiteral("runs")).toInt());
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tavrio");
@@ -267,7 +269,8 @@ int main(int argc, char* argv[])
     std::vector<Profile> profiles;
     for (const QString& sizeText : parser.value(QStringLiteral("sizes")).split(QLatin1Char(','))) {
         for (int list = 1; list >= 0; --list) {
-            Profile profile{ sizeText.toInt(), list == 1, work.path() + QStringLiteral("/p%1_%2").arg(sizeText).arg(list), {}, {}, {} };
+            Profile profile{ sizeText.toInt(), list == 1,
+                             work.path() + QStringLiteral("/p%1_%2").arg(sizeText).arg(list), {}, {}, {} };
             writeProfile(profile.root, profile.size, profile.list);
             profiles.push_back(profile);
         }

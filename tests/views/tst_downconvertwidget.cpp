@@ -263,7 +263,10 @@ QString TestDownConvertWidget::windowEditorFault() const
             if (status != statusDelegate()->editorOf(key))
                 return QStringLiteral("row %1: the editor is not its task's").arg(row);
             if (status->statusText() != XTaskModel::statusText(task) || status->isSelected() != selected)
-                return QStringLiteral("row %1 shows %2, selected %3").arg(row).arg(status->statusText()).arg(status->isSelected());
+                return QStringLiteral("row %1 shows %2, selected %3")
+                    .arg(row)
+                    .arg(status->statusText())
+                    .arg(status->isSelected());
         } else {
             auto* thumbnail = qobject_cast<XThumbnailEditor*>(editor);
             if (thumbnail != thumbnailDelegate()->editorOf(key) || thumbnail->task() != task)
@@ -272,7 +275,10 @@ QString TestDownConvertWidget::windowEditorFault() const
             const QString status = thumbnail->label(QStringLiteral("statusLabel"))->text();
             if (title != task->title() || status != XTaskModel::statusText(task) || thumbnail->url() != task->url()
                 || thumbnail->isSelected() != selected)
-                return QStringLiteral("row %1 shows %2, %3, selected %4").arg(row).arg(title, status).arg(thumbnail->isSelected());
+                return QStringLiteral("row %1 shows %2, %3, selected %4")
+                    .arg(row)
+                    .arg(title, status)
+                    .arg(thumbnail->isSelected());
         }
     }
     return QString();
