@@ -30,36 +30,27 @@
 
 namespace {
 
-// Counts the paint events a widget receives.
-class Paints : public QObject
+// Counts the events of one type a widget receives.
+class EventCounter : public QObject
 {
 public:
-    explicit Paints(QWidget* watched) { watched->installEventFilter(this); }
+    EventCounter(QWidget* watched, QEvent::Type type)
+        : m_type(type)
+    {
+        watched->installEventFilter(this);
+    }
     int count = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == m_type)
             ++count;
         return false;
     }
-};
 
-// Counts the style changes a widget goes through.
-class StyleChanges : public QObject
-{
-public:
-    explicit StyleChanges(QWidget* watched) { watched->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::StyleChange)
-            ++count;
-        return false;
-    }
+private:
+    QEvent::Type m_type;
 };
 
 qint64 keyOf(XTask* task)
@@ -340,7 +331,7 @@ void TestEditors::selectionSwapsStylesOnce()
     QCOMPARE(editor->labelStyleSheet(), QStringLiteral("QLabel { color: #ffffff; }"));
 
     QLabel* label = editor->findChild<QLabel*>(QStringLiteral("statusLabel"));
-    StyleChanges changes(label);
+    EventCounter changes(label, QEvent::StyleChange);
     editor->setSelected(false);
     QCOMPARE(editor->labelStyleSheet(), QStringLiteral("QLabel { color: #202020; }"));
     const int afterSwap = changes.count;
@@ -369,7 +360,7 @@ void TestEditors::selectionSwapsStylesOnce()
     thumb.setSelected(false);
     QCOMPARE(title->styleSheet(), QStringLiteral("QFrame { background: white; }"));
     QCOMPARE(content->styleSheet(), QStringLiteral("QFrame { background: #eeeeee; }"));
-    StyleChanges titleChanges(title);
+    EventCounter titleChanges(title, QEvent::StyleChange);
     thumb.setSelected(false);
     QCOMPARE(titleChanges.count, 0);
 }
@@ -448,7 +439,7 @@ void TestEditors::idleViewPaintsNothing()
     };
     QTRY_COMPARE(shown(), QStringLiteral("Finished"));
     QTest::qWait(100);
-    Paints paints(m_table->viewport());
+    EventCounter paints(m_table->viewport(), QEvent::Paint);
     QTest::qWait(300);
     QCOMPARE(paints.count, 0);
     // A change is still shown.
