@@ -1,8 +1,9 @@
 #!/bin/bash
 # Builds the start-up benchmark in Release (build/bench, or $BENCH_BUILD) and
-# runs it: time to the shown window and its memory with 0, 1000 and 5000
-# restored tasks in both view modes, and the view switch at 1000 tasks.
-# Extra arguments go to the benchmark (for example: --sizes 0,1000 --runs 1).
+# runs it: time to the shown window, processor time and memory with 0, 1000
+# and 5000 restored tasks in both view modes, then the view switch and the
+# scrolling of both views at 5000 tasks. Extra arguments go to the benchmark
+# (for example: --sizes 0,5000 --runs 3 --screens 100).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="${BENCH_BUILD:-$top/build/bench}"

@@ -8,6 +8,7 @@
 #include <QSettings>
 
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -119,6 +120,13 @@ void appendValue(QByteArray& out, const QString& value)
     }
 }
 
+// A character that appendValue writes as it stands (or the backslash that
+// starts an escape).
+bool isPlainCharacter(uchar c, bool quoted)
+{
+    return c >= 0x20 && c <= 0x7e && c != '"' && (quoted || (c != ';' && c != ',' && c != '='));
+}
+
 // The inverse of appendValue for exactly the texts it makes; false for any
 // other text.
 bool decodeValue(const char* p, int n, QString* out)
@@ -130,12 +138,20 @@ bool decodeValue(const char* p, int n, QString* out)
         n -= 2;
     }
     QString text;
-    text.reserve(n);
-    for (int i = 0; i < n; ++i) {
+    // Most values hold no escape: checked, they convert in one go (thousands
+    // of tasks are read while the program starts).
+    const bool plain = std::memchr(p, '\\', size_t(n)) == nullptr;
+    if (plain) {
+        for (int i = 0; i < n; ++i)
+            if (!isPlainCharacter(uchar(p[i]), quoted))
+                return false;
+        text = QString::fromLatin1(p, n);
+    } else {
+        text.reserve(n);
+    }
+    for (int i = 0; !plain && i < n; ++i) {
         const uchar c = uchar(p[i]);
-        if (c < 0x20 || c > 0x7e || c == '"')
-            return false;
-        if (!quoted && (c == ';' || c == ',' || c == '='))
+        if (!isPlainCharacter(c, quoted))
             return false;
         if (c != '\\') {
             text += QLatin1Char(char(c));

@@ -43,6 +43,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
 #include <QWebFrame>
@@ -80,6 +81,9 @@ bool s_loginTipPending = true;
 
 const int kListRowHeight = 26;
 const int kThumbnailRowHeight = 155;
+// Rows above and below the window that keep an editor, so that a small
+// scroll shows finished editors.
+const int kEditorMargin = 2;
 
 } // namespace
 
@@ -185,6 +189,11 @@ void XDownConvertWidget::initTaskTable()
     connect(table, &QTableView::clicked, this, &XDownConvertWidget::openUrl);
     connect(proxy, &QAbstractItemModel::rowsInserted, this, &XDownConvertWidget::on_taskAdded);
     connect(proxy, &QAbstractItemModel::rowsRemoved, this, &XDownConvertWidget::on_taskRemoved);
+    // Editors follow the rows in the window: scrolling, resizing, sorting.
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, &XDownConvertWidget::openVisibleEditors);
+    connect(proxy, &QAbstractItemModel::layoutChanged, this, &XDownConvertWidget::openVisibleEditors);
+    connect(proxy, &QAbstractItemModel::modelReset, this, &XDownConvertWidget::openVisibleEditors);
+    table->viewport()->installEventFilter(this);
     connect(model, &QAbstractItemModel::dataChanged, this, &XDownConvertWidget::on_taskDataChanged);
     connect(model, &QAbstractItemModel::rowsInserted, this, &XDownConvertWidget::updateTaskListWidget);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &XDownConvertWidget::updateTaskListWidget);
@@ -373,11 +382,9 @@ void XDownConvertWidget::switchTaskView()
     QTableView* table = form->tableView;
     const bool list = isListView();
     model->setListViewMode(list);
-
-    // The editors of the other view are closed: only one kind lives at a time.
-    const int otherColumn = list ? XTaskModel::ThumbnailViewColumn : XTaskModel::StatusColumn;
-    for (int row = 0; row < proxy->rowCount(); ++row)
-        table->closePersistentEditor(proxy->index(row, otherColumn));
+    // The columns and row heights change below, each moving the rows in the
+    // window; the editors are opened once, for the final layout.
+    m_switchingView = true;
 
     table->setShowGrid(list);
     QHeaderView* header = table->horizontalHeader();
@@ -394,40 +401,76 @@ void XDownConvertWidget::switchTaskView()
     } else {
         header->resizeSection(XTaskModel::ThumbnailViewColumn, 20);
     }
-    const int height = list ? kListRowHeight : kThumbnailRowHeight;
-    table->verticalHeader()->setDefaultSectionSize(height);
-    for (int row = 0; row < proxy->rowCount(); ++row)
-        table->setRowHeight(row, height);
-    openAllEditors();
+    // Every row, present and future, takes the height of the view mode.
+    table->verticalHeader()->setDefaultSectionSize(list ? kListRowHeight : kThumbnailRowHeight);
+    m_switchingView = false;
+    openVisibleEditors();
 }
 
-void XDownConvertWidget::openEditors(int first, int last)
+QPair<int, int> XDownConvertWidget::editorRows() const
 {
     QTableView* table = form->tableView;
-    const bool list = isListView();
-    for (int row = first; row <= last; ++row) {
-        if (list) {
-            table->openPersistentEditor(proxy->index(row, XTaskModel::StatusColumn));
-        } else {
-            table->setRowHeight(row, kThumbnailRowHeight);
-            table->openPersistentEditor(proxy->index(row, XTaskModel::ThumbnailViewColumn));
-        }
+    const int rows = proxy->rowCount();
+    if (rows == 0)
+        return { 0, -1 };
+    const int top = qMax(0, table->rowAt(0));
+    // Below the last row rowAt answers -1: the window reaches the end.
+    const int height = table->viewport()->height();
+    int bottom = height > 0 ? table->rowAt(height - 1) : top;
+    if (bottom < 0)
+        bottom = rows - 1;
+    return { qMax(0, top - kEditorMargin), qMin(rows - 1, bottom + kEditorMargin) };
+}
+
+void XDownConvertWidget::openVisibleEditors()
+{
+    QTableView* table = form->tableView;
+    // A hidden table (the browser pane is shown, or the window is not yet)
+    // shows no rows; its editors open when it is shown.
+    if (m_switchingView || !table->isVisible())
+        return;
+    const int column = isListView() ? XTaskModel::StatusColumn : XTaskModel::ThumbnailViewColumn;
+    const QPair<int, int> rows = editorRows();
+
+    // Editors that left the window (or belong to the other view mode) go back
+    // to their delegate, which hands them out again for the rows that come in.
+    // An index that became invalid lost its editor with its row.
+    QVector<QPersistentModelIndex> open;
+    for (const QPersistentModelIndex& index : qAsConst(m_editorIndexes)) {
+        if (!index.isValid() || !table->isPersistentEditorOpen(index))
+            continue;
+        if (index.column() == column && index.row() >= rows.first && index.row() <= rows.second)
+            open.append(index);
+        else
+            table->closePersistentEditor(index);
     }
+    for (int row = rows.first; row <= rows.second; ++row) {
+        const QModelIndex index = proxy->index(row, column);
+        if (table->isPersistentEditorOpen(index))
+            continue;
+        table->openPersistentEditor(index);
+        open.append(index);
+    }
+    m_editorIndexes = open;
 }
 
-void XDownConvertWidget::openAllEditors()
+bool XDownConvertWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    openEditors(0, proxy->rowCount() - 1);
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == form->tableView->viewport())
+        openVisibleEditors();
+    return QFrame::eventFilter(watched, event);
 }
 
-void XDownConvertWidget::on_taskAdded(QModelIndex, int start, int end)
+void XDownConvertWidget::on_taskAdded(QModelIndex, int, int)
 {
-    openEditors(start, end);
+    openVisibleEditors();
     updateTaskListWidget();
 }
 
 void XDownConvertWidget::on_taskRemoved(QModelIndex, int, int)
 {
+    // Rows below the removed ones move up into the window.
+    openVisibleEditors();
     updateTaskListWidget();
 }
 
@@ -441,7 +484,7 @@ void XDownConvertWidget::on_taskDataChanged(QModelIndex topLeft, QModelIndex)
     updateTaskListWidget();
     proxy->invalidate();
     applyColumnVisibility();
-    openAllEditors();
+    openVisibleEditors();
 }
 
 void XDownConvertWidget::loadCategoryIcons()
@@ -457,7 +500,7 @@ void XDownConvertWidget::on_skinChanged(WfSkin*)
     if (isListView())
         return;
     form->tableView->reset();
-    openAllEditors();
+    openVisibleEditors();
 }
 
 // ---------------------------------------------------------------- selection

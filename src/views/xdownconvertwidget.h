@@ -6,6 +6,8 @@
 
 #include <QFrame>
 #include <QModelIndex>
+#include <QPair>
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QVector>
 
@@ -139,8 +141,12 @@ private slots:
     void on_tasksTerminated();
     void on_tasksFinished();
     void on_skinChanged(WfSkin* skin);
+    // Opens the view mode's persistent editors for the rows in the window
+    // and closes the others, whose widgets the delegates reuse.
+    void openVisibleEditors();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -151,8 +157,9 @@ private:
     void initContextMenu();
     void initLoginView();
     void applyColumnVisibility();
-    void openEditors(int first, int last);
-    void openAllEditors();
+    // The rows that carry an editor: those in the table's window and a
+    // small margin (first > last when there are none).
+    QPair<int, int> editorRows() const;
     // Power check before tasks start: false when the user declined (the
     // power settings were then offered).
     bool powerCheckPassed();
@@ -180,6 +187,9 @@ private:
     XStatusDelegate* m_statusDelegate;
     XThumbnailEditorDelegate* m_thumbnailDelegate;
     NewTasksNotifier m_notifier;
+    // The cells whose persistent editors are open.
+    QVector<QPersistentModelIndex> m_editorIndexes;
+    bool m_switchingView = false;
 };
 
 #endif // XDOWNCONVERTWIDGET_H

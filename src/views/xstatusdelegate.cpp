@@ -43,11 +43,26 @@ QSize XStatusDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&)
 
 QWidget* XStatusDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    auto* editor = new XStatusEditor(parent);
-    connect(editor, &XStatusEditor::editorDeleted, this, &XStatusDelegate::commitAndCloseEditor);
+    XStatusEditor* editor = m_editors.takeSpare(parent);
+    if (!editor) {
+        editor = new XStatusEditor(parent);
+        connect(editor, &XStatusEditor::editorDeleted, this, &XStatusDelegate::commitAndCloseEditor);
+    }
     const qint64 key = index.data(XTaskModel::TaskKeyRole).toLongLong();
     m_editors.add(index, key, editor);
+    // A new or reused editor shows its row at once, not one paint later.
+    editor->setData(index.data(Qt::DisplayRole));
+    editor->updateEditor();
+    editor->setSelected(EditorRegistry<XStatusEditor>::isSelected(parent, index));
     return editor;
+}
+
+void XStatusDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    auto* status = qobject_cast<XStatusEditor*>(editor);
+    if (status && m_editors.park(status))
+        return;
+    QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 void XStatusDelegate::setEditorData(QWidget*, const QModelIndex&) const

@@ -8,9 +8,10 @@
 class XStatusEditor;
 
 // Status column of the list view. The cell is never painted as text: each
-// row carries a persistent XStatusEditor, and every paint of the cell draws
-// the selection panel and hands the row's status value to that editor. The
-// live editors are kept by task key (model role 33); the view owns them.
+// row in the view's window carries a persistent XStatusEditor, and every
+// paint of the cell draws the selection panel and hands the row's status
+// value to that editor. The live editors are kept by task key (model role
+// 33); the view owns them, and closed ones wait here to be reused.
 class XStatusDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -19,7 +20,10 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A spare editor (see destroyEditor) or a new one, filled from the row.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Keeps the closed editor as a spare for the next row the view opens.
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 

@@ -113,8 +113,25 @@ void XThumbnailEditor::setIndex(QAbstractItemModel* model, int row)
     m_model = qobject_cast<XFilterProxyModel*>(model);
     if (!m_model)
         return;
-    m_task = m_model->taskAt(row);
+    XTask* task = m_model->taskAt(row);
+    if (task != m_task)
+        forgetPictures();
+    m_task = task;
     postUpdate();
+}
+
+void XThumbnailEditor::forgetPictures()
+{
+    // A reused editor never shows the pictures of the task it showed before,
+    // even when the new task's thumbnail does not load.
+    m_siteIconPath.clear();
+    m_iconPath.clear();
+    m_imagePath.clear();
+    m_playPath.clear();
+    form->srcIconLabel->clear();
+    form->iconLabel->clear();
+    form->imageLabel->clear();
+    playLabel->clear();
 }
 
 void XThumbnailEditor::postUpdate()
@@ -151,10 +168,15 @@ void XThumbnailEditor::updateEditor()
     durationLabel->setText(cell(XTaskModel::DurationColumn).toString());
     m_filePath = cell(XTaskModel::StatusColumn, XTaskModel::FileNameRole).toString();
 
+    // Every paint of the cell brings a refresh; setting a picture again would
+    // ask for another paint, so pictures change only with their path.
     const QString iconPath = siteIconPath(m_url);
-    form->srcIconLabel->setPixmap(iconPath.isEmpty()
-                                      ? QPixmap()
-                                      : QPixmap(iconPath).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (iconPath != m_siteIconPath) {
+        m_siteIconPath = iconPath;
+        form->srcIconLabel->setPixmap(iconPath.isEmpty() ? QPixmap()
+                                                         : QPixmap(iconPath).scaled(16, 16, Qt::KeepAspectRatio,
+                                                                                    Qt::SmoothTransformation));
+    }
     form->titleLabel->setText(cell(XTaskModel::TitleColumn).toString());
 
     const QFontMetrics urlMetrics(form->urlContentLabel->font());

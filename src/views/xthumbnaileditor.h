@@ -33,7 +33,8 @@ public:
 
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
-    // Follows the task of the row; only a filter model is kept.
+    // Follows the task of the row; only a filter model is kept. A new task
+    // (the editor is reused for another row) drops the old task's pictures.
     void setIndex(QAbstractItemModel* model, int row);
     XTask* task() const { return m_task; }
 
@@ -71,6 +72,7 @@ private:
     void applyStyles();
     void retranslate();
     void postUpdate();
+    void forgetPictures();
     static QString linkText(const QString& shown);
 
     Ui::XThumbnailEditor* form;
@@ -82,6 +84,7 @@ private:
     QString m_titleFrameSelectedStyle;
     QString m_contentFrameSelectedStyle;
     bool m_selected = true;
+    QString m_siteIconPath;
     QString m_iconPath;
     QString m_imagePath;
     QString m_playPath;

@@ -31,11 +31,25 @@ QSize XThumbnailEditorDelegate::sizeHint(const QStyleOptionViewItem&, const QMod
 QWidget* XThumbnailEditorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                                 const QModelIndex& index) const
 {
-    auto* editor = new XThumbnailEditor(parent);
-    connect(editor, &XThumbnailEditor::editorDeleted, this, &XThumbnailEditorDelegate::commitAndCloseEditor);
+    XThumbnailEditor* editor = m_editors.takeSpare(parent);
+    if (!editor) {
+        editor = new XThumbnailEditor(parent);
+        connect(editor, &XThumbnailEditor::editorDeleted, this, &XThumbnailEditorDelegate::commitAndCloseEditor);
+    }
     const qint64 key = index.data(XTaskModel::TaskKeyRole).toLongLong();
     m_editors.add(index, key, editor);
+    // A new or reused editor shows its row at once, not one paint later.
+    updateEditor(index, EditorRegistry<XThumbnailEditor>::isSelected(parent, index));
+    editor->updateEditor();
     return editor;
+}
+
+void XThumbnailEditorDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    auto* thumbnail = qobject_cast<XThumbnailEditor*>(editor);
+    if (thumbnail && m_editors.park(thumbnail))
+        return;
+    QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 void XThumbnailEditorDelegate::setEditorData(QWidget*, const QModelIndex&) const

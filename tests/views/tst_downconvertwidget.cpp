@@ -79,6 +79,8 @@ private slots:
     void contextMenuTakesTheFrameActions();
     void switchesViewModes();
     void wholeRowChangesRefilterAndResort();
+    void editorsFollowTheWindow_data();
+    void editorsFollowTheWindow();
     void createsDownloadsAndOffersDuplicates_data();
     void createsDownloadsAndOffersDuplicates();
     void emptyInputCreatesNothing();
@@ -110,6 +112,8 @@ private:
     XStatusDelegate* statusDelegate() const;
     static QString loginTipText();
     XThumbnailEditorDelegate* thumbnailDelegate() const;
+    QString windowEditorFault() const;
+    QList<QWidget*> editorWidgets() const;
     void settle();
 
     ViewsEnvironment m_env;
@@ -226,6 +230,74 @@ XThumbnailEditorDelegate* TestDownConvertWidget::thumbnailDelegate() const
 {
     return qobject_cast<XThumbnailEditorDelegate*>(
         m_widget->taskTable()->itemDelegateForColumn(XTaskModel::ThumbnailViewColumn));
+}
+
+// Empty when every row in the table's window (and no row far from it) carries
+// the registered editor of its own task, showing that task in the row's
+// selection state; otherwise what is wrong.
+QString TestDownConvertWidget::windowEditorFault() const
+{
+    QTableView* table = m_widget->taskTable();
+    XFilterProxyModel* proxy = m_widget->proxyModel();
+    const bool list = m_widget->isListView();
+    const int column = list ? XTaskModel::StatusColumn : XTaskModel::ThumbnailViewColumn;
+    const int top = table->rowAt(0);
+    int bottom = table->rowAt(table->viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = proxy->rowCount() - 1;
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        XTask* task = proxy->taskAt(row);
+        const qint64 key = qint64(quintptr(task));
+        QWidget* editor = table->indexWidget(proxy->index(row, column));
+        const bool selected = table->selectionModel()->isRowSelected(row, QModelIndex());
+        if (row < top - 3 || row > bottom + 3) {
+            if (editor)
+                return QStringLiteral("row %1 far outside the window has an editor").arg(row);
+            continue;
+        }
+        if (row < top || row > bottom)
+            continue;
+        if (!editor || !editor->isVisible())
+            return QStringLiteral("row %1 has no visible editor").arg(row);
+        if (list) {
+            auto* status = qobject_cast<XStatusEditor*>(editor);
+            if (status != statusDelegate()->editorOf(key))
+                return QStringLiteral("row %1: the editor is not its task's").arg(row);
+            if (status->statusText() != XTaskModel::statusText(task) || status->isSelected() != selected)
+                return QStringLiteral("row %1 shows %2, selected %3")
+                    .arg(row)
+                    .arg(status->statusText())
+                    .arg(status->isSelected());
+        } else {
+            auto* thumbnail = qobject_cast<XThumbnailEditor*>(editor);
+            if (thumbnail != thumbnailDelegate()->editorOf(key) || thumbnail->task() != task)
+                return QStringLiteral("row %1: the editor is not its task's").arg(row);
+            const QString title = thumbnail->label(QStringLiteral("titleLabel"))->text();
+            const QString status = thumbnail->label(QStringLiteral("statusLabel"))->text();
+            if (title != task->title() || status != XTaskModel::statusText(task) || thumbnail->url() != task->url()
+                || thumbnail->isSelected() != selected)
+                return QStringLiteral("row %1 shows %2, %3, selected %4")
+                    .arg(row)
+                    .arg(title, status)
+                    .arg(thumbnail->isSelected());
+        }
+    }
+    return QString();
+}
+
+// The editor widgets of the view mode in the table, open or kept for reuse.
+QList<QWidget*> TestDownConvertWidget::editorWidgets() const
+{
+    QWidget* viewport = m_widget->taskTable()->viewport();
+    QList<QWidget*> widgets;
+    if (m_widget->isListView()) {
+        for (QWidget* editor : viewport->findChildren<XStatusEditor*>(QString(), Qt::FindDirectChildrenOnly))
+            widgets << editor;
+    } else {
+        for (QWidget* editor : viewport->findChildren<XThumbnailEditor*>(QString(), Qt::FindDirectChildrenOnly))
+            widgets << editor;
+    }
+    return widgets;
 }
 
 void TestDownConvertWidget::settle()
@@ -406,6 +478,68 @@ void TestDownConvertWidget::wholeRowChangesRefilterAndResort()
     QCOMPARE(m_widget->proxyModel()->taskAt(0), a);
     // The refreshed rows keep their editors.
     QVERIFY(statusDelegate()->editorOf(qint64(quintptr(a))));
+}
+
+void TestDownConvertWidget::editorsFollowTheWindow_data()
+{
+    QTest::addColumn<bool>("list");
+    QTest::newRow("list") << true;
+    QTest::newRow("thumbnails") << false;
+}
+
+void TestDownConvertWidget::editorsFollowTheWindow()
+{
+    QFETCH(bool, list);
+    OpenedUrls opened;
+    const int count = 120;
+    for (int i = 0; i < count; ++i)
+        addTask(0, QString(), i % 3 == 0 ? 1 : 0);
+    m_widget->setListView(list);
+    QTableView* table = m_widget->taskTable();
+    table->scrollToTop();
+    table->selectRow(0);
+    settle();
+    QTRY_COMPARE(windowEditorFault(), QString());
+    const int live = list ? statusDelegate()->editorCount() : thumbnailDelegate()->editorCount();
+    QVERIFY2(live < count / 2, qPrintable(QString::number(live)));
+    const QList<QWidget*> widgets = editorWidgets();
+
+    // Scrolling moves the same widgets to the rows that come into view; the
+    // selected first row's editor serves an unselected row now.
+    table->scrollToBottom();
+    settle();
+    QTRY_COMPARE(windowEditorFault(), QString());
+    QCOMPARE(editorWidgets().size(), widgets.size());
+    for (QWidget* editor : editorWidgets())
+        QVERIFY(widgets.contains(editor));
+
+    // A row scrolled into view shows its task's live data and its links.
+    const int lastRow = m_widget->proxyModel()->rowCount() - 1;
+    XTask* last = m_widget->proxyModel()->taskAt(lastRow);
+    last->setResult(-998);
+    QTRY_COMPARE(windowEditorFault(), QString());
+    table->selectRow(lastRow);
+    QTRY_COMPARE(windowEditorFault(), QString());
+    if (!list) {
+        XThumbnailEditor* editor = thumbnailDelegate()->editorOf(qint64(quintptr(last)));
+        QLabel* link = editor->label(QStringLiteral("urlContentLabel"));
+        QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(4, link->height() / 2));
+        QCOMPARE(opened.urls, QList<QUrl>{ QUrl(last->url()) });
+    }
+
+    // Rows that move into the window as others go, and a taller window, get
+    // their editors.
+    ViewsEnvironment::clearTasks(m_model);
+    for (int i = 0; i < count / 2; ++i)
+        addTask(0, QString());
+    table->scrollToBottom();
+    settle();
+    m_model->removeTask(m_widget->proxyModel()->taskAt(m_widget->proxyModel()->rowCount() - 2));
+    QTRY_COMPARE(windowEditorFault(), QString());
+    const QSize size = m_frame->size();
+    auto restore = qScopeGuard([&] { m_frame->resize(size); });
+    m_frame->resize(size.width(), size.height() + 300);
+    QTRY_COMPARE(windowEditorFault(), QString());
 }
 
 void TestDownConvertWidget::createsDownloadsAndOffersDuplicates_data()

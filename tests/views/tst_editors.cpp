@@ -30,20 +30,27 @@
 
 namespace {
 
-// Counts the style changes a widget goes through.
-class StyleChanges : public QObject
+// Counts the events of one type a widget receives.
+class EventCounter : public QObject
 {
 public:
-    explicit StyleChanges(QWidget* watched) { watched->installEventFilter(this); }
+    EventCounter(QWidget* watched, QEvent::Type type)
+        : m_type(type)
+    {
+        watched->installEventFilter(this);
+    }
     int count = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::StyleChange)
+        if (event->type() == m_type)
             ++count;
         return false;
     }
+
+private:
+    QEvent::Type m_type;
 };
 
 qint64 keyOf(XTask* task)
@@ -65,9 +72,12 @@ private slots:
     void statusLineHidesTheExtremes();
     void textProgressBarDrawsItsText();
     void registryFollowsTheEditorsLives();
+    void closedEditorsServeTheNextRow();
     void statusCellShowsProgressOrText();
     void selectionSwapsStylesOnce();
     void thumbnailEditorShowsTheTask();
+    void idleViewPaintsNothing_data();
+    void idleViewPaintsNothing();
     void thumbnailLinksOpenTheFullTexts();
     void pageTextNeverBecomesMarkup();
     void clickOnThePictureOpensTheFile();
@@ -215,6 +225,68 @@ void TestEditors::registryFollowsTheEditorsLives()
     QCOMPARE(thumbnails.editorCount(), 0);
 }
 
+void TestEditors::closedEditorsServeTheNextRow()
+{
+    const QString picture = m_dir->path() + QStringLiteral("/red.png");
+    QImage red(120, 90, QImage::Format_RGB32);
+    red.fill(QColor(200, 40, 40));
+    QVERIFY(red.save(picture));
+    const QString broken = m_dir->path() + QStringLiteral("/broken.png");
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    XTask* first = addDownload(QStringLiteral("First"));
+    first->setThumbFileName(picture);
+    first->setResult(1);
+    XTask* second = addDownload(QStringLiteral("Second"));
+    second->setThumbFileName(broken);
+    second->setResult(-998);
+    auto cell = [this](XTask* task, int column) { return m_proxy->index(m_proxy->rowOfTask(task), column); };
+    QWidget parent;
+
+    // A closed status editor leaves the registry and serves the next row,
+    // showing that row's value at once.
+    XStatusDelegate status;
+    auto* editor = qobject_cast<XStatusEditor*>(
+        status.createEditor(&parent, QStyleOptionViewItem(), cell(first, XTaskModel::StatusColumn)));
+    QCOMPARE(editor->statusText(), QStringLiteral("Finished"));
+    status.destroyEditor(editor, cell(first, XTaskModel::StatusColumn));
+    QCOMPARE(status.editorCount(), 0);
+    QVERIFY(!status.editorOf(keyOf(first)));
+    QCOMPARE(status.createEditor(&parent, QStyleOptionViewItem(), cell(second, XTaskModel::StatusColumn)), editor);
+    QCOMPARE(status.editorOf(keyOf(second)), editor);
+    QCOMPARE(editor->statusText(), QStringLiteral("Network error!"));
+    // A spare lives in its own parent only, and one that is deleted is gone.
+    status.destroyEditor(editor, cell(second, XTaskModel::StatusColumn));
+    QWidget otherParent;
+    QVERIFY(status.createEditor(&otherParent, QStyleOptionViewItem(), cell(first, XTaskModel::StatusColumn)) != editor);
+    delete editor;
+    status.createEditor(&parent, QStyleOptionViewItem(), cell(second, XTaskModel::StatusColumn));
+    QCOMPARE(parent.findChildren<XStatusEditor*>().size(), 1);
+
+    // A reused thumbnail editor shows the new task, and never the old task's
+    // picture when the new one's does not load.
+    XThumbnailEditorDelegate thumbnails;
+    auto* thumb = qobject_cast<XThumbnailEditor*>(
+        thumbnails.createEditor(&parent, QStyleOptionViewItem(), cell(first, XTaskModel::ThumbnailViewColumn)));
+    QCOMPARE(thumb->label(QStringLiteral("titleLabel"))->text(), QStringLiteral("First"));
+    QCOMPARE(thumb->label(QStringLiteral("imageLabel"))->pixmap()->toImage().pixelColor(60, 45), QColor(200, 40, 40));
+    QVERIFY(!thumb->label(QStringLiteral("playLabel"))->pixmap()->isNull());
+    thumbnails.destroyEditor(thumb, cell(first, XTaskModel::ThumbnailViewColumn));
+    QVERIFY(!thumbnails.editorOf(keyOf(first)));
+    QCOMPARE(thumbnails.createEditor(&parent, QStyleOptionViewItem(), cell(second, XTaskModel::ThumbnailViewColumn)),
+             thumb);
+    QCOMPARE(thumbnails.editorOf(keyOf(second)), thumb);
+    QCOMPARE(thumb->task(), second);
+    QCOMPARE(thumb->label(QStringLiteral("titleLabel"))->text(), QStringLiteral("Second"));
+    QCOMPARE(thumb->label(QStringLiteral("statusLabel"))->text(), QStringLiteral("Network error!"));
+    for (const char* name : { "imageLabel", "playLabel" }) {
+        const QPixmap* shown = thumb->label(QLatin1String(name))->pixmap();
+        QVERIFY2(!shown || shown->isNull(), name);
+    }
+}
+
 void TestEditors::statusCellShowsProgressOrText()
 {
     XTask* running = addDownload();
@@ -259,7 +331,7 @@ void TestEditors::selectionSwapsStylesOnce()
     QCOMPARE(editor->labelStyleSheet(), QStringLiteral("QLabel { color: #ffffff; }"));
 
     QLabel* label = editor->findChild<QLabel*>(QStringLiteral("statusLabel"));
-    StyleChanges changes(label);
+    EventCounter changes(label, QEvent::StyleChange);
     editor->setSelected(false);
     QCOMPARE(editor->labelStyleSheet(), QStringLiteral("QLabel { color: #202020; }"));
     const int afterSwap = changes.count;
@@ -288,7 +360,7 @@ void TestEditors::selectionSwapsStylesOnce()
     thumb.setSelected(false);
     QCOMPARE(title->styleSheet(), QStringLiteral("QFrame { background: white; }"));
     QCOMPARE(content->styleSheet(), QStringLiteral("QFrame { background: #eeeeee; }"));
-    StyleChanges titleChanges(title);
+    EventCounter titleChanges(title, QEvent::StyleChange);
     thumb.setSelected(false);
     QCOMPARE(titleChanges.count, 0);
 }
@@ -344,6 +416,35 @@ void TestEditors::thumbnailEditorShowsTheTask()
     running->setProgress(60);
     QTRY_COMPARE(other->progressValue(), 60);
     QCOMPARE(other->task(), running);
+}
+
+void TestEditors::idleViewPaintsNothing_data()
+{
+    QTest::addColumn<bool>("thumbnails");
+    QTest::newRow("list") << false;
+    QTest::newRow("thumbnails") << true;
+}
+
+void TestEditors::idleViewPaintsNothing()
+{
+    // Every paint of a cell refreshes its editor; a refresh that changes
+    // nothing must not ask for another paint, or the view never rests.
+    QFETCH(bool, thumbnails);
+    XTask* task = addDownload(QStringLiteral("Resting"));
+    task->setResult(1);
+    showTable(thumbnails);
+    auto shown = [&] {
+        return thumbnails ? m_thumbnail->editorOf(keyOf(task))->label(QStringLiteral("statusLabel"))->text()
+                          : m_status->editorOf(keyOf(task))->statusText();
+    };
+    QTRY_COMPARE(shown(), QStringLiteral("Finished"));
+    QTest::qWait(100);
+    EventCounter paints(m_table->viewport(), QEvent::Paint);
+    QTest::qWait(300);
+    QCOMPARE(paints.count, 0);
+    // A change is still shown.
+    task->setResult(-998);
+    QTRY_COMPARE(shown(), QStringLiteral("Network error!"));
 }
 
 void TestEditors::thumbnailLinksOpenTheFullTexts()
