@@ -391,6 +391,7 @@ void XConvertTask::startJob(const ConvertPreparation& prepared)
     clip.height = info.height;
     clip.aspect = info.aspect;
     clip.frameRate = info.frameRate;
+    clip.length = info.duration;
     // The probe has found how the source opens: no trial run is needed.
     clip.openType = info.openType.toStdWString();
     clip.openTypeKnown = info.readable;

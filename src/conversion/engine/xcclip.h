@@ -35,6 +35,8 @@ public:
     // The source has no sound and the output container needs a sound track:
     // the converter adds a silent one.
     bool silentSound = false;
+    // Length of the whole source, microseconds; 0 when unknown.
+    int64_t length = 0;
 };
 
 #endif // XCCLIP_H
