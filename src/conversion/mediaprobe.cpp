@@ -92,16 +92,16 @@ std::string printed(const char *fmt, double value)
     return s;
 }
 
-// How far the picture is turned clockwise for display, in degrees 0-359:
-// from the display matrix, else from a "rotate" tag.
+// How far the picture is turned for display, in degrees 0, 90, 180 or 270,
+// as the file's "rotate" tag states it: from the display matrix, else from
+// the tag. A quarter turn either way swaps the sides of the shown picture.
 int rotationOf(const AVStream *st)
 {
     double angle = 0;
     size_t size = 0;
     const uint8_t *matrix = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &size);
     if (matrix && size >= 9 * sizeof(int32_t)) {
-        // The matrix turns counter-clockwise.
-        angle = -av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+        angle = av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
     } else if (const AVDictionaryEntry *tag = av_dict_get(st->metadata, "rotate", nullptr, 0)) {
         angle = std::atof(tag->value);
     }
