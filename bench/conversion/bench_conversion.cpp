@@ -97,6 +97,7 @@ struct TaskRun {
     bool ok = false;
     double seconds = 0;
     double startSeconds = 0; // start() itself
+    double readySeconds = 0; // until the source was probed and the converter started
     QString output;
 };
 
@@ -120,6 +121,7 @@ TaskRun runTask(const QString& source, const QString& outDir, const QString& pro
     QElapsedTimer clock;
     clock.start();
     TaskRun run;
+    QObject::connect(&task, &XConvertTask::runStarted, [&run, &clock] { run.readySeconds = clock.nsecsElapsed() / 1e9; });
     if (task.start() != 0)
         return run;
     run.startSeconds = clock.nsecsElapsed() / 1e9;
@@ -196,6 +198,7 @@ void benchConversion(const QString& work, const QString& appDir, int seconds, in
 
     std::vector<double> taskTimes;
     std::vector<double> startTimes;
+    std::vector<double> readyTimes;
     std::vector<double> ffmpegTimes;
     // The two sides take turns going first, so that a change of the machine's
     // load during the benchmark does not favour one of them.
@@ -204,6 +207,7 @@ void benchConversion(const QString& work, const QString& appDir, int seconds, in
             const TaskRun run = runTask(clip, outDir.path(), profile, appDir);
             taskTimes.push_back(run.seconds);
             startTimes.push_back(run.startSeconds);
+            readyTimes.push_back(run.readySeconds);
             QFile::remove(run.output);
             return run.ok;
         };
@@ -220,11 +224,12 @@ void benchConversion(const QString& work, const QString& appDir, int seconds, in
             out() << "conversion: a run failed" << Qt::endl;
             return;
         }
-        out() << QStringLiteral("  run %1: task %2 s (start() %3 s), ffmpeg %4 s")
+        out() << QStringLiteral("  run %1: task %2 s (converter started after %3 ms), ffmpeg %4 s, ratio %5")
                      .arg(i + 1)
                      .arg(taskTimes.back(), 0, 'f', 2)
-                     .arg(startTimes.back(), 0, 'f', 2)
+                     .arg(readyTimes.back() * 1000, 0, 'f', 0)
                      .arg(ffmpegTimes.back(), 0, 'f', 2)
+                     .arg(taskTimes.back() / ffmpegTimes.back(), 0, 'f', 3)
               << Qt::endl;
     }
     const double t = median(taskTimes);
@@ -246,9 +251,46 @@ void benchConversion(const QString& work, const QString& appDir, int seconds, in
           << Qt::endl;
 }
 
+// Runs the event loop for ms milliseconds with a 1 ms heartbeat; the longest
+// gap between two beats, in ms.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_beat.setTimerType(Qt::PreciseTimer);
+        m_beat.setInterval(1);
+        QObject::connect(&m_beat, &QTimer::timeout, [this] { mark(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_beat.start();
+    }
+    void mark()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    void stop() { m_beat.stop(); }
+    double longestMs() const { return m_longest / 1e6; }
+    double elapsedMs() const { return m_clock.nsecsElapsed() / 1e6; }
+
+private:
+    QTimer m_beat;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
 // The longest time the GUI thread does not run its event loop while ten
 // conversions are started, from the first start() until every task has
-// started its converter (and half a second more).
+// started its converter (and half a second more); beside it the same
+// heartbeat with nothing started (what the machine's load alone costs) and
+// the longest single start() call.
 void benchStall(const QString& work, const QString& appDir, const QString& profile)
 {
     const QString clip = clipOf(work, 30);
@@ -259,18 +301,16 @@ void benchStall(const QString& work, const QString& appDir, const QString& profi
     for (int i = 0; i < 10; ++i)
         tasks.push_back(newTask(clip, outDir.path(), profile, appDir, QStringLiteral("stall-%1").arg(i)));
 
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer beat;
-    beat.setTimerType(Qt::PreciseTimer);
-    beat.setInterval(1);
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
+    Heartbeat idle;
+    QEventLoop idleLoop;
+    idle.start();
+    QTimer::singleShot(1000, &idleLoop, &QEventLoop::quit);
+    idleLoop.exec();
+    idle.stop();
+
+    Heartbeat beat;
     int started = 0;
+    qint64 longestStart = 0;
     QEventLoop loop;
     for (auto& task : tasks) {
         QObject::connect(task.get(), &XConvertTask::runStarted, &loop, [&] {
@@ -279,26 +319,29 @@ void benchStall(const QString& work, const QString& appDir, const QString& profi
         });
     }
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    clock.start();
     beat.start();
     // The ten starts come from the event loop, as the scheduler's would.
     QTimer::singleShot(0, [&] {
         for (auto& task : tasks) {
+            QElapsedTimer call;
+            call.start();
             task->start();
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
+            longestStart = std::max(longestStart, call.nsecsElapsed());
+            beat.mark();
         }
     });
     loop.exec();
     beat.stop();
-    const double startAll = clock.nsecsElapsed() / 1e6;
+    const double startAll = beat.elapsedMs();
     for (auto& task : tasks)
         task->stop();
-    out() << QStringLiteral("GUI thread while ten conversions start (\"%1\"): longest stall %2 ms, all started "
-                            "after %3 ms (%4 of 10) (goal < 50 ms)")
+    out() << QStringLiteral("GUI thread while ten conversions start (\"%1\"): longest stall %2 ms (idle heartbeat "
+                            "alone %3 ms), longest start() %4 ms, all started after %5 ms (%6 of 10) "
+                            "(goal < 50 ms)")
                  .arg(profile)
-                 .arg(longest / 1e6, 0, 'f', 1)
+                 .arg(beat.longestMs(), 0, 'f', 1)
+                 .arg(idle.longestMs(), 0, 'f', 1)
+                 .arg(longestStart / 1e6, 0, 'f', 2)
                  .arg(startAll - 500, 0, 'f', 0)
                  .arg(started)
           << Qt::endl;
