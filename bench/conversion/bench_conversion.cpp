@@ -311,9 +311,19 @@ void benchStall(const QString& work, const QString& appDir, const QString& profi
     Heartbeat beat;
     int started = 0;
     qint64 longestStart = 0;
+    // The task's own work on the GUI thread once its source is probed: from
+    // the duration it sets first to the signal it sends last.
+    qint64 longestHandOver = 0;
+    QElapsedTimer handOver;
     QEventLoop loop;
     for (auto& task : tasks) {
+        QObject::connect(task.get(), &XTask::dataChanged, &loop, [&](XTask*, XTask::DATA_CHANGED what) {
+            if (what == XTask::DURATION_CHANGED)
+                handOver.start();
+        });
         QObject::connect(task.get(), &XConvertTask::runStarted, &loop, [&] {
+            if (handOver.isValid())
+                longestHandOver = std::max(longestHandOver, handOver.nsecsElapsed());
             if (++started == 10)
                 QTimer::singleShot(500, &loop, &QEventLoop::quit);
         });
@@ -336,12 +346,13 @@ void benchStall(const QString& work, const QString& appDir, const QString& profi
     for (auto& task : tasks)
         task->stop();
     out() << QStringLiteral("GUI thread while ten conversions start (\"%1\"): longest stall %2 ms (idle heartbeat "
-                            "alone %3 ms), longest start() %4 ms, all started after %5 ms (%6 of 10) "
-                            "(goal < 50 ms)")
+                            "alone %3 ms), longest start() %4 ms, longest hand-over to the converter %5 ms, all "
+                            "started after %6 ms (%7 of 10) (goal < 50 ms)")
                  .arg(profile)
                  .arg(beat.longestMs(), 0, 'f', 1)
                  .arg(idle.longestMs(), 0, 'f', 1)
                  .arg(longestStart / 1e6, 0, 'f', 2)
+                 .arg(longestHandOver / 1e6, 0, 'f', 2)
                  .arg(startAll - 500, 0, 'f', 0)
                  .arg(started)
           << Qt::endl;

@@ -25,11 +25,17 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcConvertTask, "tavrio.conversion.task")
 
 namespace {
+
+// Nice value of the thread that probes a source.
+constexpr int kPrepareNice = 5;
 
 // What the task reads of a probe.
 struct SourceInfo {
@@ -335,6 +341,8 @@ int XConvertTask::start()
     // left to end by itself, and its result is dropped when the task has
     // gone or started another run meanwhile.
     std::thread([gate = m_gate, request, run] {
+        // Below the window's thread, which must stay responsive meanwhile.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kPrepareNice);
         const ConvertPreparation prepared = prepare(request);
         std::lock_guard<std::mutex> lock(gate->mutex);
         if (!gate->task) {
