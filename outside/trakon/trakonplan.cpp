@@ -52,12 +52,13 @@ QString TrakonPlan::muxer(const QString &format)
 
 namespace {
 
-// The last %0Nd of the path; no match when it holds none.
+// The last %0Nd of the path's file name; no match when it holds none. A
+// folder's name never makes a pattern.
 QRegularExpressionMatch lastPattern(const QString &path)
 {
     static const QRegularExpression re(QStringLiteral("%0([0-9]*)d"));
     QRegularExpressionMatch last;
-    auto it = re.globalMatch(path);
+    auto it = re.globalMatch(path, path.lastIndexOf(QLatin1Char('/')) + 1);
     while (it.hasNext())
         last = it.next();
     return last;

@@ -32,9 +32,9 @@ public:
     static QString audioEncoder(const QString &codec);
     static QString muxer(const QString &format);
     // A %0Nd pattern as ffmpeg writes it ("%00d" becomes "%d"); sets
-    // *isPattern when the name holds one. Only the last pattern counts; in a
-    // pattern name every other "%" is doubled, so a folder named "50%" is
-    // written as it is.
+    // *isPattern when the file name holds one. Only the file name's last
+    // pattern counts; in a pattern name every other "%" is doubled, so a
+    // folder named "50%" or "a%03d" is written as it is.
     static QString ffmpegFileName(const QString &path, bool *isPattern);
     // The name of picture `number` of a %0Nd pattern; the path when it holds none.
     static QString sequenceFileName(const QString &path, int number);

@@ -615,6 +615,7 @@ void TestConvertTask::quoteAndPercentInSavePath_data()
     QTest::addColumn<QString>("firstName");
     QTest::newRow("video") << "ipod" << "q.mp4";
     QTest::newRow("pictures") << "jpg" << "q_1.jpg";
+    QTest::newRow("video with picture") << "psp" << "q.mp4";
 }
 
 void TestConvertTask::quoteAndPercentInSavePath()
@@ -629,6 +630,8 @@ void TestConvertTask::quoteAndPercentInSavePath()
     QVERIFY2(task->result() == 1, qPrintable(task->failureReason()));
     QCOMPARE(task->fileName(), folder + QLatin1Char('/') + firstName);
     QVERIFY(!MediaFixture::probe(task->fileName()).isEmpty());
+    if (profile == QLatin1String("psp"))
+        QVERIFY(QFileInfo(folder + QStringLiteral("/q.THM")).size() > 0);
     QCOMPARE(QDir(XPref_General::instance()->tempPath() + QStringLiteral("/outputs")).entryList(QDir::System | QDir::Files),
              QStringList());
 }

@@ -188,8 +188,9 @@ void xcVideoConvertTask::makeThumbnail()
         const int64_t later = clip.start + 3000000;
         t = static_cast<uint64_t>(later) < static_cast<uint64_t>(clip.end) ? later : clip.start;
     }
-    // A source shorter than that gives its picture from the middle.
-    if (clip.length > 0 && t >= clip.length)
+    // A source that ends within a second of that gives its picture from the
+    // middle: past the last picture there is nothing to take.
+    if (clip.length > 0 && t + 1000000 > clip.length)
         t = clip.length / 2;
     xcCommandLine builder(converterFolder(), *m_preset, m_presetString, m_outputFolder, m_outputName);
     if (converterFolder().empty())

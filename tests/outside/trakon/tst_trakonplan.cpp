@@ -98,6 +98,9 @@ void TestTrakonPlan::mapsOptions_data()
     QTest::newRow("percent in a picture folder") << "-i in.avi -vcodec png -r 1.0/5.0000 -f image2 /a%b/50%05d/o_%03d.png"
                                                  << QStringList{" /a%%b/50%%05d/o_%03d.png"} << QStringList{}
                                                  << QStringList{};
+    QTest::newRow("pattern-like folder, one picture") << "-y -i in.avi -f image2 -vcodec mjpeg -vframes 5 /a%03d/o.THM"
+                                                      << QStringList{"-update 1 /a%03d/o.THM"} << QStringList{}
+                                                      << QStringList{};
     QTest::newRow("percent in a plain output") << "-i in.avi -vcodec mpeg4 /a%b/o.avi" << QStringList{" /a%b/o.avi"}
                                                << QStringList{"%%"} << QStringList{};
     QTest::newRow("accepted hints") << "-@ -zoom 2 -nb_ts 1 -web_flash -i in.flv -y o.flv" << QStringList{"-y"}
