@@ -71,6 +71,7 @@ private slots:
     void destroyingRunningTaskCleansUp();
     void failureLeavesNoOutputAndKeepsSource_data();
     void failureLeavesNoOutputAndKeepsSource();
+    void damagedSourceFails_data();
     void damagedSourceFails();
     void quoteAndPercentInSavePath_data();
     void quoteAndPercentInSavePath();
@@ -584,29 +585,48 @@ void TestConvertTask::failureLeavesNoOutputAndKeepsSource()
     QCOMPARE(QFileInfo::exists(path), source != QLatin1String("missing"));
 }
 
+void TestConvertTask::damagedSourceFails_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("makeArgs");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("reason"); // how it begins
+    // An mp4 cut in half with its index still in front: ffmpeg converts the
+    // first half, reporting a partial file, but does not fail.
+    QTest::newRow("mp4 cut in half") << "whole.mp4"
+                                     << QStringList{"-f", "lavfi", "-i", "testsrc=s=320x240:r=25:d=6", "-f", "lavfi",
+                                                    "-i", "sine=d=6", "-c:v", "libx264", "-preset", "ultrafast",
+                                                    "-c:a", "aac", "-movflags", "+faststart"}
+                                     << "ipod" << "The source file is damaged or incomplete.";
+    // An mp3 cut in half still claims its whole length: the conversion ends
+    // early without any message.
+    QTest::newRow("mp3 cut in half") << "whole.mp3" << QStringList{"-f", "lavfi", "-i", "sine=d=6", "-c:a", "libmp3lame"}
+                                     << "mp3"
+                                     << "The source file is damaged or incomplete: the conversion ended at 0:0";
+}
+
 void TestConvertTask::damagedSourceFails()
 {
-    // An mp4 cut in half with its index still in front: ffmpeg converts the
-    // first half without failing.
-    const QString whole = m_media.filePath(QStringLiteral("whole.mp4"));
-    QVERIFY(MediaFixture::makeClip(whole, 6, QStringLiteral("320x240"), 25, true,
-                                   {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-movflags",
-                                    "+faststart"}));
+    QFETCH(QString, name);
+    QFETCH(QStringList, makeArgs);
+    QFETCH(QString, profile);
+    QFETCH(QString, reason);
+    const QString whole = m_media.filePath(name);
+    QVERIFY(MediaFixture::ffmpeg(makeArgs << whole));
     QFile in(whole);
     QVERIFY(in.open(QIODevice::ReadOnly));
-    const QString half = m_media.filePath(QStringLiteral("half.mp4"));
+    const QString half = m_media.filePath(QStringLiteral("half.") + QFileInfo(name).suffix());
     QFile out(half);
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(in.read(in.size() / 2));
     out.close();
 
-    auto task = newTask(half, QStringLiteral("half"));
+    auto task = newTask(half, QStringLiteral("half"), profile);
     QVERIFY(startRun(task.get()));
     QCOMPARE(task->duration(), 6);
     QVERIFY(waitForEnd(task.get()));
     QCOMPARE(task->result(), XConvertTask::RESULT_FAILED);
-    QVERIFY2(task->failureReason().startsWith(QStringLiteral("The source file is damaged or incomplete")),
-             qPrintable(task->failureReason()));
+    QVERIFY2(task->failureReason().startsWith(reason), qPrintable(task->failureReason()));
 }
 
 void TestConvertTask::quoteAndPercentInSavePath_data()
