@@ -593,6 +593,62 @@ Optionen:
     </message>
 </context>
 <context>
+    <name>XConvertTask</name>
+    <message>
+        <location filename="../src/conversion/xconverttask.cpp"/>
+        <source>The source file cannot be found.</source>
+        <translation>Die Quelldatei wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>The source is not a file that can be converted.</source>
+        <translation>Die Quelle ist keine Datei, die umgewandelt werden kann.</translation>
+    </message>
+    <message>
+        <source>The output folder cannot be created.</source>
+        <translation>Der Ausgabeordner kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The output folder cannot be written.</source>
+        <translation>In den Ausgabeordner kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The source has no sound, and the preset makes a sound file.</source>
+        <translation>Die Quelle hat keinen Ton, die Vorgabe erzeugt aber eine Tondatei.</translation>
+    </message>
+    <message>
+        <source>The disk is full.</source>
+        <translation>Der Datenträger ist voll.</translation>
+    </message>
+    <message>
+        <source>The source has no sound, and the preset needs it.</source>
+        <translation>Die Quelle hat keinen Ton, den die Vorgabe aber braucht.</translation>
+    </message>
+    <message>
+        <source>The source uses a codec that cannot be converted.</source>
+        <translation>Die Quelle verwendet einen Codec, der nicht umgewandelt werden kann.</translation>
+    </message>
+    <message>
+        <source>The source file is damaged or is not a video.</source>
+        <translation>Die Quelldatei ist beschädigt oder kein Video.</translation>
+    </message>
+    <message>
+        <source>The converter reported: %1</source>
+        <translation>Der Konverter meldet: %1</translation>
+    </message>
+    <message>
+        <source>The converter could not be run.</source>
+        <translation>Der Konverter konnte nicht ausgeführt werden.</translation>
+    </message>
+    <message>
+        <source>The source file is damaged or incomplete.</source>
+        <translation>Die Quelldatei ist beschädigt oder unvollständig.</translation>
+    </message>
+    <message>
+        <source>The source file is damaged or incomplete: the conversion ended at %1 of %2.</source>
+        <translation>Die Quelldatei ist beschädigt oder unvollständig: Die Umwandlung endete bei %1 von %2.</translation>
+    </message>
+</context>
+<context>
     <name>XCreateTaskDialog</name>
     <message>
         <location filename="../src/views/xcreatetaskdialog.ui" line="+20"/>

@@ -1,8 +1,10 @@
 // Conversion benchmarks:
-//  - one clip (60 s, 1280x720, H.264/AAC by default) to the default preset by
-//    the conversion task (probe, trial runs, converter, 500 ms poll, rename),
-//    against ffmpeg started directly with the very arguments the converter
-//    passes to it (recorded in a first run through a logging wrapper);
+//  - 1280x720 H.264/AAC clips (30 s and 60 s by default) to presets (ipod,
+//    avi and mp3 by default) by the conversion task (probe, converter, end,
+//    rename), against ffmpeg started directly with the very arguments the
+//    converter passes to it (recorded in a first run through a logging
+//    wrapper), in pairs;
+//  - the longest stall of the GUI thread while ten conversions start;
 //  - the media probe on 100 files against one ffprobe run per file.
 // Figures go to standard output; nothing here passes or fails a build.
 
@@ -24,6 +26,7 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -93,22 +96,32 @@ QString writeWrapper(const QString& dir, const QString& logFile)
 struct TaskRun {
     bool ok = false;
     double seconds = 0;
-    double startSeconds = 0; // start() itself: probe, trial runs, launch
+    double startSeconds = 0; // start() itself
+    double readySeconds = 0; // until the source was probed and the converter started
     QString output;
 };
 
+std::unique_ptr<XConvertTask> newTask(const QString& source, const QString& outDir, const QString& profile,
+                                      const QString& appDir, const QString& title)
+{
+    auto task = std::make_unique<XConvertTask>();
+    task->setUrl(QStringLiteral("file:///") + source);
+    task->setTitle(title);
+    task->setProfileId(profile);
+    task->setSavePath(outDir);
+    task->setAppDir(appDir);
+    task->setProfilesDir(appDir + QStringLiteral("/Profiles"));
+    return task;
+}
+
 TaskRun runTask(const QString& source, const QString& outDir, const QString& profile, const QString& appDir)
 {
-    XConvertTask task;
-    task.setUrl(QStringLiteral("file:///") + source);
-    task.setTitle(QStringLiteral("bench"));
-    task.setProfileId(profile);
-    task.setSavePath(outDir);
-    task.setAppDir(appDir);
-    task.setProfilesDir(appDir + QStringLiteral("/Profiles"));
+    const auto owned = newTask(source, outDir, profile, appDir, QStringLiteral("bench"));
+    XConvertTask& task = *owned;
     QElapsedTimer clock;
     clock.start();
     TaskRun run;
+    QObject::connect(&task, &XConvertTask::runStarted, [&run, &clock] { run.readySeconds = clock.nsecsElapsed() / 1e9; });
     if (task.start() != 0)
         return run;
     run.startSeconds = clock.nsecsElapsed() / 1e9;
@@ -128,7 +141,8 @@ TaskRun runTask(const QString& source, const QString& outDir, const QString& pro
     return run;
 }
 
-void benchConversion(const QString& work, const QString& appDir, int seconds, int runs, const QString& profile)
+// The 720p test clip of the length, made once.
+QString clipOf(const QString& work, int seconds)
 {
     const QString media = work + QStringLiteral("/bench-media");
     QDir().mkpath(media);
@@ -137,7 +151,15 @@ void benchConversion(const QString& work, const QString& appDir, int seconds, in
     const QString d = QString::number(seconds);
     if (!ensureMedia(clip, {"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=25:d=" + d, "-f", "lavfi", "-i",
                             "sine=frequency=440:sample_rate=44100:d=" + d, "-c:v", "libx264", "-preset", "veryfast",
-                            "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-shortest"})) {
+                            "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-shortest"}))
+        return QString();
+    return clip;
+}
+
+void benchConversion(const QString& work, const QString& appDir, int seconds, int runs, const QString& profile)
+{
+    const QString clip = clipOf(work, seconds);
+    if (clip.isEmpty()) {
         out() << "conversion: cannot make the clip" << Qt::endl;
         return;
     }
@@ -176,6 +198,7 @@ void benchConversion(const QString& work, const QString& appDir, int seconds, in
 
     std::vector<double> taskTimes;
     std::vector<double> startTimes;
+    std::vector<double> readyTimes;
     std::vector<double> ffmpegTimes;
     // The two sides take turns going first, so that a change of the machine's
     // load during the benchmark does not favour one of them.
@@ -184,6 +207,7 @@ void benchConversion(const QString& work, const QString& appDir, int seconds, in
             const TaskRun run = runTask(clip, outDir.path(), profile, appDir);
             taskTimes.push_back(run.seconds);
             startTimes.push_back(run.startSeconds);
+            readyTimes.push_back(run.readySeconds);
             QFile::remove(run.output);
             return run.ok;
         };
@@ -200,24 +224,137 @@ void benchConversion(const QString& work, const QString& appDir, int seconds, in
             out() << "conversion: a run failed" << Qt::endl;
             return;
         }
-        out() << QStringLiteral("  run %1: task %2 s (start() %3 s), ffmpeg %4 s")
+        out() << QStringLiteral("  run %1: task %2 s (converter started after %3 ms), ffmpeg %4 s, ratio %5")
                      .arg(i + 1)
                      .arg(taskTimes.back(), 0, 'f', 2)
-                     .arg(startTimes.back(), 0, 'f', 2)
+                     .arg(readyTimes.back() * 1000, 0, 'f', 0)
                      .arg(ffmpegTimes.back(), 0, 'f', 2)
+                     .arg(taskTimes.back() / ffmpegTimes.back(), 0, 'f', 3)
               << Qt::endl;
     }
     const double t = median(taskTimes);
     const double f = median(ffmpegTimes);
-    out() << QStringLiteral("conversion (%1 s 720p clip to \"%2\", median of %3): task %4 s (start() %5 s), "
-                            "ffmpeg %6 s, ratio %7 (goal <= 1.10)")
+    std::vector<double> ratios;
+    for (size_t i = 0; i < taskTimes.size(); ++i)
+        ratios.push_back(ffmpegTimes[i] > 0 ? taskTimes[i] / ffmpegTimes[i] : 0);
+    out() << QStringLiteral("conversion (%1 s 720p clip to \"%2\", median of %3): task %4 s (start() %5 ms), "
+                            "ffmpeg %6 s, ratio of medians %7, median of paired ratios %8 (goal <= %9)")
                  .arg(seconds)
                  .arg(profile)
                  .arg(runs)
                  .arg(t, 0, 'f', 2)
-                 .arg(median(startTimes), 0, 'f', 2)
+                 .arg(median(startTimes) * 1000, 0, 'f', 1)
                  .arg(f, 0, 'f', 2)
                  .arg(f > 0 ? t / f : 0, 0, 'f', 3)
+                 .arg(median(ratios), 0, 'f', 3)
+                 .arg(seconds >= 60 ? QStringLiteral("1.05") : QStringLiteral("1.10"))
+          << Qt::endl;
+}
+
+// Runs the event loop for ms milliseconds with a 1 ms heartbeat; the longest
+// gap between two beats, in ms.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_beat.setTimerType(Qt::PreciseTimer);
+        m_beat.setInterval(1);
+        QObject::connect(&m_beat, &QTimer::timeout, [this] { mark(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_beat.start();
+    }
+    void mark()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    void stop() { m_beat.stop(); }
+    double longestMs() const { return m_longest / 1e6; }
+    double elapsedMs() const { return m_clock.nsecsElapsed() / 1e6; }
+
+private:
+    QTimer m_beat;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// The longest time the GUI thread does not run its event loop while ten
+// conversions are started, from the first start() until every task has
+// started its converter (and half a second more); beside it the same
+// heartbeat with nothing started (what the machine's load alone costs) and
+// the longest single start() call.
+void benchStall(const QString& work, const QString& appDir, const QString& profile)
+{
+    const QString clip = clipOf(work, 30);
+    if (clip.isEmpty())
+        return;
+    QTemporaryDir outDir(work + QStringLiteral("/bench-stall-XXXXXX"));
+    std::vector<std::unique_ptr<XConvertTask>> tasks;
+    for (int i = 0; i < 10; ++i)
+        tasks.push_back(newTask(clip, outDir.path(), profile, appDir, QStringLiteral("stall-%1").arg(i)));
+
+    Heartbeat idle;
+    QEventLoop idleLoop;
+    idle.start();
+    QTimer::singleShot(1000, &idleLoop, &QEventLoop::quit);
+    idleLoop.exec();
+    idle.stop();
+
+    Heartbeat beat;
+    int started = 0;
+    qint64 longestStart = 0;
+    // The task's own work on the GUI thread once its source is probed: from
+    // the duration it sets first to the signal it sends last.
+    qint64 longestHandOver = 0;
+    QElapsedTimer handOver;
+    QEventLoop loop;
+    for (auto& task : tasks) {
+        QObject::connect(task.get(), &XTask::dataChanged, &loop, [&](XTask*, XTask::DATA_CHANGED what) {
+            if (what == XTask::DURATION_CHANGED)
+                handOver.start();
+        });
+        QObject::connect(task.get(), &XConvertTask::runStarted, &loop, [&] {
+            if (handOver.isValid())
+                longestHandOver = std::max(longestHandOver, handOver.nsecsElapsed());
+            if (++started == 10)
+                QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        });
+    }
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    beat.start();
+    // The ten starts come from the event loop, as the scheduler's would.
+    QTimer::singleShot(0, [&] {
+        for (auto& task : tasks) {
+            QElapsedTimer call;
+            call.start();
+            task->start();
+            longestStart = std::max(longestStart, call.nsecsElapsed());
+            beat.mark();
+        }
+    });
+    loop.exec();
+    beat.stop();
+    const double startAll = beat.elapsedMs();
+    for (auto& task : tasks)
+        task->stop();
+    out() << QStringLiteral("GUI thread while ten conversions start (\"%1\"): longest stall %2 ms (idle heartbeat "
+                            "alone %3 ms), longest start() %4 ms, longest hand-over to the converter %5 ms, all "
+                            "started after %6 ms (%7 of 10) (goal < 50 ms)")
+                 .arg(profile)
+                 .arg(beat.longestMs(), 0, 'f', 1)
+                 .arg(idle.longestMs(), 0, 'f', 1)
+                 .arg(longestStart / 1e6, 0, 'f', 2)
+                 .arg(longestHandOver / 1e6, 0, 'f', 2)
+                 .arg(startAll - 500, 0, 'f', 0)
+                 .arg(started)
           << Qt::endl;
 }
 
@@ -298,11 +435,12 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral("Conversion benchmarks"));
     parser.addHelpOption();
     const QCommandLineOption workOption("work-dir", "Folder for media and outputs.", "dir", QDir::tempPath());
-    const QCommandLineOption secondsOption("seconds", "Length of the clip.", "s", "60");
+    const QCommandLineOption secondsOption("seconds", "Lengths of the clips, comma-separated.", "s", "30,60");
     const QCommandLineOption runsOption("runs", "Timed runs of each side.", "n", "3");
-    const QCommandLineOption profileOption("profile", "Preset of the conversion.", "id", "ipod");
+    const QCommandLineOption profileOption("profile", "Presets of the conversion, comma-separated.", "ids",
+                                           "ipod,avi,mp3");
     const QCommandLineOption filesOption("files", "Files for the probe.", "n", "100");
-    const QCommandLineOption onlyOption("only", "\"conversion\" or \"probe\".", "part");
+    const QCommandLineOption onlyOption("only", "\"conversion\", \"stall\" or \"probe\".", "part");
     parser.addOptions({workOption, secondsOption, runsOption, profileOption, filesOption, onlyOption});
     parser.process(app);
 
@@ -311,8 +449,16 @@ int main(int argc, char** argv)
     out() << "cores: " << QThread::idealThreadCount() << Qt::endl;
     if (only.isEmpty() || only == QLatin1String("probe"))
         benchProbe(work, std::max(1, parser.value(filesOption).toInt()), 3);
-    if (only.isEmpty() || only == QLatin1String("conversion"))
-        benchConversion(work, QCoreApplication::applicationDirPath(), std::max(1, parser.value(secondsOption).toInt()),
-                        std::max(1, parser.value(runsOption).toInt()), parser.value(profileOption));
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QStringList profiles = parser.value(profileOption).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (only.isEmpty() || only == QLatin1String("stall"))
+        benchStall(work, appDir, profiles.value(0, QStringLiteral("ipod")));
+    if (only.isEmpty() || only == QLatin1String("conversion")) {
+        for (const QString& length : parser.value(secondsOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            for (const QString& profile : profiles)
+                benchConversion(work, appDir, std::max(1, length.toInt()), std::max(1, parser.value(runsOption).toInt()),
+                                profile);
+        }
+    }
     return 0;
 }

@@ -20,7 +20,7 @@ const QStringList kValueOptions = {
     "vol", "flags", "aq", "ab", "pix_fmt", "vtag", "atag", "dpg_type", "threads", "bt",
     "vframes", "nb_ts", "vcodec", "acodec", "b", "ar", "ac", "g", "qscale", "maxrate",
     "bufsize", "vprofile", "level"};
-const QStringList kFlagOptions = {"@", "y", "an", "vn", "web_flash", "ifo"};
+const QStringList kFlagOptions = {"@", "y", "an", "vn", "web_flash", "ifo", "asilent"};
 
 bool isWholeNumber(const QString &text, int *value, int minimum = 0)
 {
@@ -119,6 +119,8 @@ bool TrakonOptions::parse(const QStringList &args, QString *error)
                 noVideo = true;
             else if (name == QLatin1String("web_flash"))
                 webFlash = true;
+            else if (name == QLatin1String("asilent"))
+                silentSound = true;
             else if (name == QLatin1String("ifo"))
                 return fail(QStringLiteral("-ifo: DVD title sets cannot be read"));
             continue;

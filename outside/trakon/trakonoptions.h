@@ -51,6 +51,7 @@ public:
     bool noAudio = false;   // -an
     bool noVideo = false;   // -vn
     bool webFlash = false;
+    bool silentSound = false; // -asilent: the output gets a silent sound track
     int dpgType = -1;
     int inputCount = 0;
 

@@ -50,19 +50,47 @@ QString TrakonPlan::muxer(const QString &format)
     return format;
 }
 
-QString TrakonPlan::ffmpegFileName(const QString &path, bool *isPattern)
+namespace {
+
+// The last %0Nd of the path's file name; no match when it holds none. A
+// folder's name never makes a pattern.
+QRegularExpressionMatch lastPattern(const QString &path)
 {
     static const QRegularExpression re(QStringLiteral("%0([0-9]*)d"));
-    const auto m = re.match(path);
+    QRegularExpressionMatch last;
+    auto it = re.globalMatch(path, path.lastIndexOf(QLatin1Char('/')) + 1);
+    while (it.hasNext())
+        last = it.next();
+    return last;
+}
+
+QString doublePercents(QString text)
+{
+    return text.replace(QLatin1Char('%'), QStringLiteral("%%"));
+}
+
+} // namespace
+
+QString TrakonPlan::ffmpegFileName(const QString &path, bool *isPattern)
+{
+    const auto m = lastPattern(path);
     *isPattern = m.hasMatch();
     if (!m.hasMatch())
         return path;
     const int width = m.captured(1).toInt();
     const QString spec = width > 0 ? QLatin1String("%0") + QString::number(width) + QLatin1Char('d')
                                    : QStringLiteral("%d");
-    QString out = path;
-    out.replace(m.capturedStart(), m.capturedLength(), spec);
-    return out;
+    return doublePercents(path.left(m.capturedStart())) + spec + doublePercents(path.mid(m.capturedEnd()));
+}
+
+QString TrakonPlan::sequenceFileName(const QString &path, int number)
+{
+    const auto m = lastPattern(path);
+    if (!m.hasMatch())
+        return path;
+    const int width = m.captured(1).toInt();
+    return path.left(m.capturedStart()) + QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'))
+           + path.mid(m.capturedEnd());
 }
 
 QString TrakonPlan::norm(const TrakonOptions &options)
@@ -151,7 +179,19 @@ bool TrakonPlan::build(const TrakonOptions &o, QString *error)
         ffmpegArgs << QStringLiteral("-r") << o.inputRate;
     ffmpegArgs << QStringLiteral("-i") << inputPath;
 
+    // A silent sound track for a container that needs one, from a second
+    // input that ends with the picture.
+    const bool silent = o.silentSound && !o.noAudio && !o.noVideo;
+    if (silent) {
+        const QString rate = o.sampleRate.isEmpty() ? QStringLiteral("48000") : o.sampleRate;
+        ffmpegArgs << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                   << QStringLiteral("anullsrc=r=%1:cl=stereo").arg(rate) << QStringLiteral("-map")
+                   << QStringLiteral("0:v:0") << QStringLiteral("-map") << QStringLiteral("1:a:0")
+                   << QStringLiteral("-shortest");
+    }
+
     outputPath = ffmpegFileName(o.output, &sequence);
+    firstOutputPath = sequence ? sequenceFileName(o.output, 1) : o.output;
 
     // Output: what -target sets comes first, so the options below override it.
     if (!o.target.isEmpty())
@@ -225,11 +265,20 @@ bool TrakonPlan::build(const TrakonOptions &o, QString *error)
             ffmpegArgs << QStringLiteral("-ar") << o.sampleRate;
         if (!o.channels.isEmpty())
             ffmpegArgs << QStringLiteral("-ac") << o.channels;
+        QStringList soundFilter;
         if (o.volume >= 0 && o.volume != 256) {
             if (o.acodec == QLatin1String("copy"))
                 return fail(QStringLiteral("-vol cannot be applied to copied sound"));
-            ffmpegArgs << QStringLiteral("-af") << QStringLiteral("volume=%1").arg(o.volume / 256.0, 0, 'f', 4);
+            soundFilter << QStringLiteral("volume=%1").arg(o.volume / 256.0, 0, 'f', 4);
         }
+        // DV holds a fixed number of samples per picture: sound that starts
+        // late or drifts (Matroska, variable frame rates) is stretched or
+        // padded to stay in step, where the muxer would refuse it.
+        const bool dv = o.target == QLatin1String("dv") || o.outputFormat == QLatin1String("dv");
+        if (dv && o.acodec != QLatin1String("copy"))
+            soundFilter << QStringLiteral("aresample=async=1000:first_pts=0");
+        if (!soundFilter.isEmpty())
+            ffmpegArgs << QStringLiteral("-af") << soundFilter.join(QLatin1Char(','));
         if (!o.audioQuality.isEmpty()) {
             const double aq = o.audioQuality.toDouble();
             const QString codec = o.acodec;

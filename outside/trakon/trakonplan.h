@@ -20,6 +20,7 @@ public:
     QString inputPath;     // the file ffmpeg reads
     QString outputPath;    // the file (or numbered-file pattern) ffmpeg writes
     bool sequence = false; // outputPath is a %d pattern
+    QString firstOutputPath; // the first file written: outputPath, or picture 1 of a sequence
 
     // The filter chain for the picture options: crop, scale, pad and a last
     // scale when a size follows the pads. Empty when nothing is asked.
@@ -31,8 +32,12 @@ public:
     static QString audioEncoder(const QString &codec);
     static QString muxer(const QString &format);
     // A %0Nd pattern as ffmpeg writes it ("%00d" becomes "%d"); sets
-    // *isPattern when the name holds one.
+    // *isPattern when the file name holds one. Only the file name's last
+    // pattern counts; in a pattern name every other "%" is doubled, so a
+    // folder named "50%" or "a%03d" is written as it is.
     static QString ffmpegFileName(const QString &path, bool *isPattern);
+    // The name of picture `number` of a %0Nd pattern; the path when it holds none.
+    static QString sequenceFileName(const QString &path, int number);
 };
 
 #endif // TRAKONPLAN_H

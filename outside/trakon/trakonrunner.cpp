@@ -51,6 +51,7 @@ QByteArray formatTime(qint64 us)
 }
 
 constexpr int kQuitEscalateMs = 1000; // "q" first, then SIGTERM, then SIGKILL
+constexpr int kParentCheckMs = 250;
 
 } // namespace
 
@@ -59,8 +60,12 @@ TrakonRunner::TrakonRunner(const TrakonOptions &options, const TrakonPlan &plan,
       m_options(options),
       m_plan(plan),
       m_process(new BackEndProcess(this)),
-      m_quitTimer(new QTimer(this))
+      m_quitTimer(new QTimer(this)),
+      m_parentTimer(new QTimer(this)),
+      m_parent(::getppid())
 {
+    m_parentTimer->setInterval(kParentCheckMs);
+    connect(m_parentTimer, &QTimer::timeout, this, &TrakonRunner::watchParent);
     m_quitTimer->setSingleShot(true);
     m_quitTimer->setInterval(kQuitEscalateMs);
     connect(m_quitTimer, &QTimer::timeout, this, &TrakonRunner::escalateQuit);
@@ -101,6 +106,7 @@ void TrakonRunner::start()
     // all (/dev/null); only a "q" read from it ends the conversion early.
     m_input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(m_input, &QSocketNotifier::activated, this, &TrakonRunner::readInput);
+    m_parentTimer->start();
     m_process->start(ffmpegProgram(), m_plan.ffmpegArgs);
 }
 
@@ -218,9 +224,72 @@ void TrakonRunner::readMessages()
         if (line.trimmed().isEmpty())
             continue;
         printErr(line);
-        m_lastMessages << line.trimmed();
+        const QByteArray kept = line.trimmed();
+        if (m_firstError.isEmpty() && isErrorLine(kept))
+            m_firstError = kept;
+        m_lastMessages << kept;
         while (m_lastMessages.size() > 8)
             m_lastMessages.removeFirst();
+    }
+}
+
+bool TrakonRunner::isErrorLine(const QByteArray &line)
+{
+    // Statistics and summaries are never the cause.
+    static const char *const notCauses[] = {"frame=", "size=", "video:", "Conversion failed", "Press [q]"};
+    for (const char *prefix : notCauses) {
+        if (line.startsWith(prefix))
+            return false;
+    }
+    if (line.contains("Qavg") || line.contains("kb/s:"))
+        return false;
+    static const char *const causes[] = {"rror",        "nvalid",        "No such file", "denied",
+                                         "not found",   "No space left", "Unknown",      "nsupported",
+                                         "not supported", "annot",       "ould not",     "nable to",
+                                         "failed",      "partial file",  "corrupt",      "need"};
+    for (const char *cause : causes) {
+        if (line.contains(cause))
+            return true;
+    }
+    return false;
+}
+
+QByteArray TrakonRunner::failureReason() const
+{
+    if (!m_firstError.isEmpty())
+        return m_firstError;
+    for (auto it = m_lastMessages.crbegin(); it != m_lastMessages.crend(); ++it) {
+        if (!it->startsWith("Conversion failed"))
+            return *it;
+    }
+    return QByteArray();
+}
+
+void TrakonRunner::watchParent()
+{
+    // Whoever started trakon reads its progress and is the only one who can
+    // stop it. When it is gone (killed, crashed), trakon is handed to another
+    // parent: the conversion is ended and its unfinished output removed.
+    if (::getppid() == m_parent || m_finished)
+        return;
+    m_parentTimer->stop();
+    printErr("|Error>>> the program that started the conversion has ended");
+    m_parentGone = true;
+    if (m_process->state() == QProcess::NotRunning) {
+        removeUnfinishedOutput();
+        finish(EXIT_STOPPED);
+        return;
+    }
+    m_process->kill();
+}
+
+void TrakonRunner::removeUnfinishedOutput() const
+{
+    if (!m_plan.sequence) {
+        QFile::remove(m_plan.outputPath);
+        return;
+    }
+    for (int n = 1; QFile::remove(TrakonPlan::sequenceFileName(m_options.output, n)); ++n) {
     }
 }
 
@@ -234,16 +303,7 @@ void TrakonRunner::onProcessError(QProcess::ProcessError error)
 
 bool TrakonRunner::outputExists() const
 {
-    QString path = m_plan.outputPath;
-    if (m_plan.sequence) {
-        bool pattern = false;
-        path = TrakonPlan::ffmpegFileName(path, &pattern);
-        const int percent = path.indexOf(QLatin1Char('%'));
-        const int d = path.indexOf(QLatin1Char('d'), percent);
-        const int width = path.mid(percent + 1, d - percent - 1).toInt();
-        path = path.left(percent) + QStringLiteral("%1").arg(1, width, 10, QLatin1Char('0')) + path.mid(d + 1);
-    }
-    const QFileInfo info(path);
+    const QFileInfo info(m_plan.firstOutputPath);
     return info.exists() && info.size() > 0;
 }
 
@@ -269,19 +329,18 @@ void TrakonRunner::onProcessFinished(int exitCode, QProcess::ExitStatus status)
         printErr(m_messageRest);
     m_quitTimer->stop();
 
+    if (m_parentGone) {
+        removeUnfinishedOutput();
+        finish(EXIT_STOPPED);
+        return;
+    }
     if (m_quitRequested && !m_completeBeforeQuit) {
         printErr("|Warning>>> stopped on request; the output is incomplete");
         finish(EXIT_STOPPED);
         return;
     }
     if (status != QProcess::NormalExit || exitCode != 0) {
-        QByteArray reason;
-        for (auto it = m_lastMessages.crbegin(); it != m_lastMessages.crend(); ++it) {
-            if (!it->startsWith("Conversion failed")) {
-                reason = *it;
-                break;
-            }
-        }
+        const QByteArray reason = failureReason();
         printErr("|Error>>> conversion failed" + (reason.isEmpty() ? QByteArray() : ": " + reason));
         finish(EXIT_FAILED);
         return;

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QProcess>
 
+#include <sys/types.h>
+
 class QSocketNotifier;
 class QTimer;
 
@@ -48,12 +50,18 @@ private slots:
     void onProcessFinished(int exitCode, QProcess::ExitStatus status);
     void onProcessError(QProcess::ProcessError error);
     void escalateQuit();
+    void watchParent();
 
 private:
     void requestQuit();
     void handleProgressLine(const QByteArray &line);
     void reportProgress();
     bool outputExists() const;
+    void removeUnfinishedOutput() const;
+    // The cause of a failure: ffmpeg's first line that reads as an error,
+    // else its last message.
+    QByteArray failureReason() const;
+    static bool isErrorLine(const QByteArray &line);
     void writeWebPage() const;
     void finish(int code);
 
@@ -62,6 +70,10 @@ private:
     QProcess *m_process;
     QSocketNotifier *m_input = nullptr;
     QTimer *m_quitTimer;
+    QTimer *m_parentTimer;
+    pid_t m_parent;
+    bool m_parentGone = false;
+    QByteArray m_firstError;
     QByteArray m_progressRest;
     QByteArray m_messageRest;
     QList<QByteArray> m_lastMessages;

@@ -5,11 +5,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -87,6 +90,27 @@ std::string printed(const char *fmt, double value)
     std::string s(buffer);
     std::replace(s.begin(), s.end(), ',', '.');
     return s;
+}
+
+// How far the picture is turned for display, in degrees 0, 90, 180 or 270,
+// as the file's "rotate" tag states it: from the display matrix, else from
+// the tag. A quarter turn either way swaps the sides of the shown picture.
+int rotationOf(const AVStream *st)
+{
+    double angle = 0;
+    size_t size = 0;
+    const uint8_t *matrix = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (matrix && size >= 9 * sizeof(int32_t)) {
+        angle = av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+    } else if (const AVDictionaryEntry *tag = av_dict_get(st->metadata, "rotate", nullptr, 0)) {
+        angle = std::atof(tag->value);
+    }
+    if (angle != angle) // NaN from a degenerate matrix
+        return 0;
+    int degrees = static_cast<int>(std::lround(angle / 90.0)) * 90 % 360;
+    if (degrees < 0)
+        degrees += 360;
+    return degrees;
 }
 
 int clampToInt(int64_t v)
@@ -272,6 +296,10 @@ int MediaProbe::probe(const std::wstring &path)
                 else if (st->avg_frame_rate.num && st->avg_frame_rate.den)
                     rate = printed("%f", static_cast<double>(st->avg_frame_rate.num) / st->avg_frame_rate.den);
                 set(L"vframerate", rate);
+                if (st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
+                    set(L"vavgframerate",
+                        printed("%f", static_cast<double>(st->avg_frame_rate.num) / st->avg_frame_rate.den));
+                set(L"rotation", std::to_string(rotationOf(st)));
                 set(L"vpixfmt", std::to_string(par->format));
             }
             set(L"vbitrate", std::to_string(clampToInt(par->bit_rate)));

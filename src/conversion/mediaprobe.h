@@ -8,7 +8,9 @@ struct AVFormatContext;
 
 // Describes a local media file as text keys and values: duration, bit rate,
 // picture size, aspect ratio, frame rate, codec names, channels and sample
-// rate. Used on the stack: probe() once, then info().
+// rate. Used on the stack: probe() once, then info(). "vwidth" and "vheight"
+// are the stored picture size; "rotation" (0, 90, 180 or 270 degrees, as a
+// "rotate" tag gives it) tells how the picture is turned for display.
 class MediaProbe
 {
 public:

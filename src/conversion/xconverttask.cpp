@@ -22,28 +22,45 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcConvertTask, "tavrio.conversion.task")
 
 namespace {
 
+// Nice value of the thread that probes a source.
+constexpr int kPrepareNice = 5;
+
 // What the task reads of a probe.
 struct SourceInfo {
-    qint64 duration = 0; // microseconds
+    bool readable = false; // the probe could open it
+    qint64 duration = 0;   // microseconds
     bool hasAudio = false;
-    int width = 0;
+    bool hasVideo = false;
+    int width = 0;         // as displayed: a turned picture has its sides swapped
     int height = 0;
     double aspect = 1.0;
+    double frameRate = 0;
     int vbitrate = 0;
     int abitrate = 0;
+    QString openType;      // "qt" when only the QuickTime reader opens it
 };
 
 SourceInfo probeSource(const QString& path)
 {
     SourceInfo info;
     MediaProbe probe;
-    if (probe.probe(path.toStdWString()) == MediaProbe::RESULT_FAILED)
+    const int kind = probe.probe(path.toStdWString());
+    if (kind == MediaProbe::RESULT_FAILED)
         return info;
+    info.readable = true;
+    info.hasVideo = kind == MediaProbe::RESULT_VIDEO;
     const auto text = [&probe](const wchar_t* key) { return QString::fromStdWString(probe.value(key)); };
     bool ok = false;
     const qint64 duration = text(L"duration").toLongLong(&ok);
@@ -55,8 +72,20 @@ SourceInfo probeSource(const QString& path)
     const double aspect = text(L"aspect_ratio").toDouble(&ok);
     if (ok)
         info.aspect = aspect;
+    // The converter turns a rotated picture upright, so sizes, aspect and
+    // padding follow the picture as it is shown.
+    const int rotation = text(L"rotation").toInt();
+    if (rotation == 90 || rotation == 270) {
+        std::swap(info.width, info.height);
+        if (info.aspect > 0.01)
+            info.aspect = 1.0 / info.aspect;
+    }
+    const double average = text(L"vavgframerate").toDouble(&ok);
+    info.frameRate = ok && average > 0 ? average : text(L"vframerate").toDouble();
     info.vbitrate = text(L"vbitrate").toInt();
     info.abitrate = text(L"abitrate").toInt();
+    if (text(L"fileopen") == QLatin1String("QT"))
+        info.openType = QStringLiteral("qt");
     return info;
 }
 
@@ -81,6 +110,142 @@ bool pathTaken(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// A link named after the task in the folder, pointing at target; empty when
+// it cannot be made.
+QString makeLink(const QString& folder, const QString& name, const QString& target)
+{
+    if (!QDir().mkpath(folder))
+        return QString();
+    const QString link = folder + QLatin1Char('/') + name;
+    if (link.contains(QLatin1Char('"')))
+        return QString();
+    QFile::remove(link);
+    if (!QFile::link(target, link)) {
+        qCWarning(lcConvertTask) << "cannot link" << target << "as" << link;
+        return QString();
+    }
+    return link;
+}
+
+QString clockText(qint64 us)
+{
+    const qint64 seconds = us / 1000000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+bool anyMessageHas(const std::vector<xcTaskData::Message>& messages, const char* text)
+{
+    const std::wstring needle = QString::fromLatin1(text).toStdWString();
+    return std::any_of(messages.cbegin(), messages.cend(),
+                       [&needle](const xcTaskData::Message& m) { return m.text.find(needle) != std::wstring::npos; });
+}
+
+} // namespace
+
+// What a start needs to know, found on a worker thread.
+struct ConvertPrepareRequest {
+    QString id;
+    QString sourcePath;
+    QString savePath;
+    QString profileId;
+    QString profilesDir;
+    QString linkFolder; // the program's temporary folder
+};
+
+struct ConvertPreparation {
+    QString inputPath;
+    QString sourceLink;
+    QString outputFolder; // the folder the converter is told to write into
+    QString outputLink;
+    QString ext;
+    SourceInfo info;
+    std::shared_ptr<PresetProfile> preset;
+    QString failure;
+};
+
+// Hands a preparation to its task, or cleans up after it when the task has
+// gone meanwhile.
+struct ConvertPrepareGate {
+    std::mutex mutex;
+    XConvertTask* task = nullptr;
+};
+
+namespace {
+
+ConvertPreparation prepare(const ConvertPrepareRequest& request)
+{
+    ConvertPreparation out;
+    out.inputPath = request.sourcePath;
+    out.outputFolder = request.savePath;
+    out.preset = std::make_shared<PresetProfile>();
+    out.preset->SetID(request.profileId.toStdWString());
+    out.preset->Load(request.profilesDir.toStdWString());
+    out.ext = QString::fromStdWString(out.preset->GetExtName());
+
+    // Only a regular file is handed on: a pipe or a device would block the
+    // probe and the converter for ever.
+    struct stat st;
+    const QByteArray local = QFile::encodeName(request.sourcePath);
+    if (::stat(local.constData(), &st) != 0) {
+        out.failure = XConvertTask::tr("The source file cannot be found.");
+        return out;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        out.failure = XConvertTask::tr("The source is not a file that can be converted.");
+        return out;
+    }
+    if (!QDir().mkpath(request.savePath)) {
+        out.failure = XConvertTask::tr("The output folder cannot be created.");
+        return out;
+    }
+    if (!QFileInfo(request.savePath).isWritable()) {
+        out.failure = XConvertTask::tr("The output folder cannot be written.");
+        return out;
+    }
+
+    // The converter's command line cannot carry a double quote, and a source
+    // whose length the probe cannot find may still be read under a plain
+    // name: such a source is given to the probe and the converter through a
+    // link named after the task. The user's own file is never renamed.
+    if (!request.sourcePath.contains(QLatin1Char('"')))
+        out.info = probeSource(request.sourcePath);
+    if (out.info.duration == 0) {
+        const QString suffix = fileSuffix(QFileInfo(request.sourcePath).fileName());
+        const QString name = FileNameFitter::fit(request.id, suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+        out.sourceLink = makeLink(request.linkFolder + QStringLiteral("/sources"), name,
+                                  QFileInfo(request.sourcePath).absoluteFilePath());
+        if (!out.sourceLink.isEmpty()) {
+            out.inputPath = out.sourceLink;
+            out.info = probeSource(out.inputPath);
+        }
+    }
+    // An output folder with a double quote is reached through a link too.
+    if (request.savePath.contains(QLatin1Char('"'))) {
+        out.outputLink = makeLink(request.linkFolder + QStringLiteral("/outputs"), request.id,
+                                  QFileInfo(request.savePath).absoluteFilePath());
+        if (!out.outputLink.isEmpty())
+            out.outputFolder = out.outputLink;
+    }
+    if (out.info.readable && !out.info.hasAudio && out.preset->GetType() == 2)
+        out.failure = XConvertTask::tr("The source has no sound, and the preset makes a sound file.");
+    return out;
+}
+
+void removeLinksOf(const ConvertPreparation& prepared)
+{
+    if (!prepared.sourceLink.isEmpty())
+        QFile::remove(prepared.sourceLink);
+    if (!prepared.outputLink.isEmpty())
+        QFile::remove(prepared.outputLink);
+}
+
+// Containers that cannot be written without a sound track.
+bool needsSound(const PresetProfile& preset)
+{
+    const QString format = QString::fromStdWString(preset.GetFormat()).toLower();
+    return format == QLatin1String("psp") || format == QLatin1String("pspext");
+}
+
 } // namespace
 
 XConvertTask::XConvertTask()
@@ -96,12 +261,18 @@ XConvertTask::XConvertTask(const QString& id)
 
 XConvertTask::~XConvertTask()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_gate->mutex);
+        m_gate->task = nullptr;
+    }
     stop();
-    removeSourceLink();
+    removeLinks();
 }
 
 void XConvertTask::init()
 {
+    m_gate = std::make_shared<ConvertPrepareGate>();
+    m_gate->task = this;
     m_appDir = QCoreApplication::applicationDirPath();
     m_profilesDir = m_appDir + QStringLiteral("/Profiles");
     m_taskData = std::make_unique<xcTaskData>();
@@ -111,6 +282,8 @@ void XConvertTask::init()
 
 QString XConvertTask::presetExtension() const
 {
+    if (m_extProfile == profileId() && !m_ext.isEmpty())
+        return m_ext;
     PresetProfile preset;
     preset.SetID(profileId().toStdWString());
     preset.Load(m_profilesDir.toStdWString());
@@ -143,41 +316,81 @@ int XConvertTask::start()
 
     setProgress(0);
     setResult(0);
+    m_failureReason.clear();
     setStatus(CONVERTING);
     // Whoever watches the status may have stopped the run already.
     if (status() != CONVERTING)
         return 0;
 
-    const QString sourcePath = sourcePathOf(url());
-    m_inputPath = sourcePath;
-    const QString ext = presetExtension();
-    m_tempOutputPath = savePath() + QLatin1Char('/') + FileNameFitter::fit(id(), QLatin1Char('.') + ext);
+    m_job.reset();
+    m_pausePending = false;
+    const quint64 run = ++m_run;
+    removeLinks();
+    ConvertPrepareRequest request;
+    request.id = id();
+    request.sourcePath = sourcePathOf(url());
+    request.savePath = savePath();
+    request.profileId = profileId();
+    request.profilesDir = m_profilesDir;
+    request.linkFolder = XPref_General::instance()->tempPath();
+    if (request.linkFolder.isEmpty())
+        request.linkFolder = QDir::tempPath();
+    m_inputPath = request.sourcePath;
 
-    // The converter's command line cannot carry a double quote, and a source
-    // whose length the probe cannot find may still be read under a plain
-    // name: such a source is given to the probe and the converter through a
-    // link named after the task. The user's own file is never renamed.
-    removeSourceLink();
-    SourceInfo info;
-    if (!sourcePath.contains(QLatin1Char('"')))
-        info = probeSource(m_inputPath);
-    if (info.duration == 0 && makeSourceLink(sourcePath)) {
-        m_inputPath = m_sourceLink;
-        info = probeSource(m_inputPath);
+    // The probe may wait on a slow disk or a network path; the thread is
+    // left to end by itself, and its result is dropped when the task has
+    // gone or started another run meanwhile.
+    std::thread([gate = m_gate, request, run] {
+        // Below the window's thread, which must stay responsive meanwhile.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kPrepareNice);
+        const ConvertPreparation prepared = prepare(request);
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        if (!gate->task) {
+            removeLinksOf(prepared);
+            return;
+        }
+        XConvertTask* task = gate->task;
+        QMetaObject::invokeMethod(
+            task, [task, run, prepared] { task->onPrepared(run, prepared); }, Qt::QueuedConnection);
+    }).detach();
+    return 0;
+}
+
+void XConvertTask::onPrepared(quint64 run, const ConvertPreparation& prepared)
+{
+    if (run != m_run || (status() != CONVERTING && status() != PAUSED)) {
+        removeLinksOf(prepared);
+        return;
     }
+    m_inputPath = prepared.inputPath;
+    m_sourceLink = prepared.sourceLink;
+    m_outputLink = prepared.outputLink;
+    m_extProfile = profileId();
+    m_ext = prepared.ext;
+    m_tempOutputPath = savePath() + QLatin1Char('/') + FileNameFitter::fit(id(), QLatin1Char('.') + prepared.ext);
+    m_sourceDuration = prepared.info.duration;
+    setDuration(static_cast<int>(prepared.info.duration / 1000 / 1000));
+    m_presetType = prepared.preset->GetType();
+    m_presetCutsSource = prepared.preset->GetDuration() > 0 || prepared.preset->GetStartTime() > 0;
+    if (!prepared.failure.isEmpty()) {
+        failRun(prepared.failure);
+        emit runStarted();
+        return;
+    }
+    startJob(prepared);
+    emit runStarted();
+}
 
-    m_sourceDuration = info.duration;
-    setDuration(static_cast<int>(info.duration / 1000 / 1000));
-
-    m_job = std::make_unique<xcVideoConvertTask>();
-
-    PresetProfile preset;
-    preset.SetID(profileId().toStdWString());
-    preset.Load(m_profilesDir.toStdWString());
-    if (!info.hasAudio)
+void XConvertTask::startJob(const ConvertPreparation& prepared)
+{
+    const SourceInfo& info = prepared.info;
+    PresetProfile& preset = *prepared.preset;
+    const bool silentSound = !info.hasAudio && info.hasVideo && needsSound(preset);
+    if (!info.hasAudio && !silentSound)
         preset.SetItemValue(L"an", L"true");
     setFileSize(preset.CalcAVOutputFileSize(info.duration, info.vbitrate, info.abitrate, info.hasAudio ? 3 : 2));
 
+    m_job = std::make_unique<xcVideoConvertTask>();
     xcVideoConvertTask::setConverterFolder(m_appDir.toStdWString());
     m_job->setPreset(preset);
     xcClip clip;
@@ -185,26 +398,50 @@ int XConvertTask::start()
     clip.width = info.width;
     clip.height = info.height;
     clip.aspect = info.aspect;
+    clip.frameRate = info.frameRate;
+    clip.length = info.duration;
+    // The probe has found how the source opens: no trial run is needed.
+    clip.openType = info.openType.toStdWString();
+    clip.openTypeKnown = info.readable;
+    clip.silentSound = silentSound;
     m_job->addClip(clip);
-    m_job->setOutputFolder(savePath().toStdWString());
-    QDir().mkpath(savePath());
+    m_job->setOutputFolder(prepared.outputFolder.toStdWString());
     m_job->setOutputName(QFileInfo(m_tempOutputPath).fileName().toStdWString());
     m_job->setTaskData(m_taskData.get());
+    // The end is seen at once, not at the next poll.
+    m_job->setEndNotifier([this] { QMetaObject::invokeMethod(this, &XConvertTask::convertProgress, Qt::QueuedConnection); });
 
     qCDebug(lcConvertTask) << "start:" << id() << m_inputPath << "->" << m_tempOutputPath;
     m_job->start();
+    if (m_pausePending)
+        m_job->pause();
     m_job->setPriority(priorityClassFor(XPref_Task::instance()->convertPriorLevel()));
-
     m_progressTimer.start();
-    return 0;
+}
+
+void XConvertTask::failRun(const QString& reason)
+{
+    qCDebug(lcConvertTask) << "failed:" << id() << reason;
+    m_failureReason = reason;
+    m_progressTimer.stop();
+    setResult(RESULT_FAILED);
+    finishOutput();
+    setProgress(0);
+    setStatus(STOPPED);
 }
 
 int XConvertTask::pause()
 {
     // Only a run pauses: a waiting task keeps the job of its last run, which
     // has ended and must not be taken for a paused one.
-    if (!m_job || (status() != CONVERTING && status() != PAUSED))
+    if (status() != CONVERTING && status() != PAUSED)
         return -1;
+    if (!m_job) {
+        // Still probing: the job starts paused.
+        m_pausePending = status() == CONVERTING;
+        setStatus(m_pausePending ? PAUSED : CONVERTING);
+        return -1;
+    }
     if (m_job->state() != xcVideoConvertTask::STATE_PAUSED) {
         setStatus(PAUSED);
         m_job->pause();
@@ -226,6 +463,7 @@ int XConvertTask::stop()
         convertProgress();
         return 0;
     }
+    ++m_run; // a probe still under way is dropped
     m_progressTimer.stop();
     if (m_job) {
         m_job->stop(true);
@@ -246,12 +484,20 @@ void XConvertTask::convertProgress()
     const int state = m_job->state();
     if (state < xcVideoConvertTask::STATE_STOPPED)
         return;
+    if (status() != CONVERTING && status() != PAUSED)
+        return; // an end already handled
     if (state >= xcVideoConvertTask::STATE_FAILED_NO_COMMAND) {
         qCDebug(lcConvertTask) << "failed:" << id() << "state" << state
                                << QString::fromStdWString(m_taskData->firstMessage(xcTaskData::KIND_ERROR));
-        setResult(RESULT_FAILED);
-        finishOutput();
-    } else if (state == xcVideoConvertTask::STATE_FINISHED) {
+        failRun(failureFromMessages());
+        return;
+    }
+    if (state == xcVideoConvertTask::STATE_FINISHED) {
+        const QString damage = damageReason();
+        if (!damage.isEmpty()) {
+            failRun(damage);
+            return;
+        }
         setResult(1);
         finishOutput();
         setFileSize(QFileInfo(fileName()).size());
@@ -259,6 +505,47 @@ void XConvertTask::convertProgress()
     m_progressTimer.stop();
     setProgress(0);
     setStatus(STOPPED);
+}
+
+QString XConvertTask::failureFromMessages() const
+{
+    const std::vector<xcTaskData::Message> messages = m_taskData->messages();
+    if (anyMessageHas(messages, "No space left on device") || anyMessageHas(messages, "Disk quota exceeded"))
+        return tr("The disk is full.");
+    if (anyMessageHas(messages, "Read-only file system"))
+        return tr("The output folder cannot be written.");
+    if (anyMessageHas(messages, "need one video and one audio stream")
+        || anyMessageHas(messages, "does not contain any stream"))
+        return tr("The source has no sound, and the preset needs it.");
+    if (anyMessageHas(messages, "Decoder (codec") || anyMessageHas(messages, "Unsupported codec")
+        || anyMessageHas(messages, "Could not find codec parameters"))
+        return tr("The source uses a codec that cannot be converted.");
+    if (anyMessageHas(messages, "partial file") || anyMessageHas(messages, "corrupt input packet")
+        || anyMessageHas(messages, "moov atom not found") || anyMessageHas(messages, "Invalid data found"))
+        return tr("The source file is damaged or is not a video.");
+    if (anyMessageHas(messages, "Permission denied"))
+        return tr("The output folder cannot be written.");
+    const QString first = QString::fromStdWString(m_taskData->firstMessage(xcTaskData::KIND_ERROR));
+    if (!first.isEmpty())
+        return tr("The converter reported: %1").arg(first);
+    return tr("The converter could not be run.");
+}
+
+QString XConvertTask::damageReason() const
+{
+    if (anyMessageHas(m_taskData->messages(), "partial file")
+        || anyMessageHas(m_taskData->messages(), "corrupt input packet"))
+        return tr("The source file is damaged or incomplete.");
+    // A source that ends early (cut off, index still there) converts without
+    // an error to a shorter output.
+    if (m_presetType == 3 || m_presetCutsSource || m_sourceDuration <= 0 || !m_job)
+        return QString();
+    const qint64 reached = m_job->currentTime();
+    const qint64 missing = m_sourceDuration - reached;
+    if (reached < m_sourceDuration * 9 / 10 && missing > 1000000)
+        return tr("The source file is damaged or incomplete: the conversion ended at %1 of %2.")
+            .arg(clockText(reached), clockText(m_sourceDuration));
+    return QString();
 }
 
 int XConvertTask::nextProgress(int current, qint64 positionUs, qint64 durationUs)
@@ -279,7 +566,7 @@ int XConvertTask::nextProgress(int current, qint64 positionUs, qint64 durationUs
 // earlier file: a stopped or failed run never costs the user a good file.
 void XConvertTask::finishOutput()
 {
-    removeSourceLink();
+    removeLinks();
     if (m_tempOutputPath.isEmpty())
         return;
     const QString temp = m_tempOutputPath;
@@ -298,6 +585,7 @@ void XConvertTask::finishOutput()
         if (result() <= 0) {
             qCDebug(lcConvertTask) << "keep:" << target << "remove partial" << temp;
             QFile::remove(temp);
+            finishThumbnail(temp, QString());
             return;
         }
         QFile::remove(target);
@@ -306,7 +594,28 @@ void XConvertTask::finishOutput()
         qCWarning(lcConvertTask) << "cannot rename" << temp << "to" << target;
         target = temp;
     }
+    finishThumbnail(temp, result() > 0 ? target : QString());
     setFileName(target);
+}
+
+// The PSP picture beside the temporary output takes the final output's name,
+// so that the player pairs them; without a good output it is removed.
+void XConvertTask::finishThumbnail(const QString& temp, const QString& target)
+{
+    const QFileInfo tempInfo(temp);
+    const QString picture = tempInfo.path() + QLatin1Char('/') + tempInfo.completeBaseName() + QStringLiteral(".THM");
+    if (!QFileInfo(picture).isFile())
+        return;
+    if (target.isEmpty() || target == temp) {
+        if (target.isEmpty())
+            QFile::remove(picture);
+        return;
+    }
+    const QFileInfo targetInfo(target);
+    const QString named = targetInfo.path() + QLatin1Char('/') + targetInfo.completeBaseName() + QStringLiteral(".THM");
+    QFile::remove(named);
+    if (!QFile::rename(picture, named))
+        qCWarning(lcConvertTask) << "cannot rename" << picture << "to" << named;
 }
 
 // A picture preset writes numbered pictures, "<id>_001.jpg" and so on, beside
@@ -373,41 +682,11 @@ QString XConvertTask::uniqueOutputPath()
     return candidate;
 }
 
-// The folder of source links: the program's temporary folder when one is set.
-QString XConvertTask::sourceLinkFolder()
+void XConvertTask::removeLinks()
 {
-    QString folder = XPref_General::instance()->tempPath();
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/sources");
-}
-
-bool XConvertTask::makeSourceLink(const QString& sourcePath)
-{
-    const QFileInfo source(sourcePath);
-    if (!source.isFile())
-        return false;
-    const QString folder = sourceLinkFolder();
-    if (!QDir().mkpath(folder))
-        return false;
-    const QString suffix = fileSuffix(source.fileName());
-    const QString link = folder + QLatin1Char('/')
-                         + FileNameFitter::fit(id(), suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-    if (link.contains(QLatin1Char('"')))
-        return false;
-    QFile::remove(link);
-    if (!QFile::link(source.absoluteFilePath(), link)) {
-        qCWarning(lcConvertTask) << "cannot link" << sourcePath << "as" << link;
-        return false;
+    for (QString* link : {&m_sourceLink, &m_outputLink}) {
+        if (!link->isEmpty())
+            QFile::remove(*link);
+        link->clear();
     }
-    m_sourceLink = link;
-    return true;
-}
-
-void XConvertTask::removeSourceLink()
-{
-    if (m_sourceLink.isEmpty())
-        return;
-    QFile::remove(m_sourceLink);
-    m_sourceLink.clear();
 }

@@ -8,14 +8,20 @@
 
 #include <memory>
 
+struct ConvertPreparation;
+struct ConvertPrepareGate;
+
 class xcVideoConvertTask;
 class xcTaskData;
 
 // A task that turns one local video file into a file of the chosen output
-// preset. It probes the source, configures a conversion job of the engine,
-// starts it, polls it every 500 ms and turns its end state into the task's
-// status and result. The converter writes to a temporary name in the output
-// folder; the result takes the cleaned title as its name when the run ends.
+// preset. start() returns at once: the source is probed and the preset read
+// on a worker thread, then the task configures a conversion job of the
+// engine and starts it (runStarted()). The job tells the task when the run
+// has ended; a 500 ms poll follows the progress. The converter writes to a
+// temporary name in the output folder; the result takes the cleaned title
+// as its name when the run ends. A run that fails says why in
+// failureReason().
 class XConvertTask : public XTask
 {
     Q_OBJECT
@@ -48,6 +54,9 @@ public:
     QString tempOutputPath() const { return m_tempOutputPath; }
     // Source duration in microseconds, as probed at the last start.
     qint64 sourceDuration() const { return m_sourceDuration; }
+    // Why the last run failed, in the program's words; empty after a run
+    // that did not fail.
+    QString failureReason() const { return m_failureReason; }
     // The job of the current or last run; null when none.
     const xcVideoConvertTask* job() const { return m_job.get(); }
     const xcTaskData* taskData() const { return m_taskData.get(); }
@@ -66,24 +75,46 @@ public:
     static int nextProgress(int current, qint64 positionUs, qint64 durationUs);
 
 public slots:
-    // The periodic poll of the running job.
+    // The periodic poll of the running job, also called at once when the job
+    // reports its end.
     void convertProgress();
+
+signals:
+    // The source has been probed and the converter's job started (or the run
+    // has failed before it: the status is then Stopped).
+    void runStarted();
 
 private:
     void init();
     QString presetExtension() const;
+    void onPrepared(quint64 run, const ConvertPreparation& prepared);
+    void startJob(const ConvertPreparation& prepared);
+    void failRun(const QString& reason);
+    // The cause of a failed run, from the converter's messages.
+    QString failureFromMessages() const;
+    // Why a run that the converter finished is not a good output: a damaged
+    // source, or an output well short of the source. Empty when it is good.
+    QString damageReason() const;
     void finishOutput();
+    void finishThumbnail(const QString& temp, const QString& target);
     void finishPictures(const QString& temp);
-    static QString sourceLinkFolder();
-    bool makeSourceLink(const QString& sourcePath);
-    void removeSourceLink();
+    void removeLinks();
 
     QString m_profilesDir;
     QString m_appDir;
     QString m_inputPath;
     QString m_tempOutputPath;
     QString m_sourceLink;  // link to the source named after the id; empty when none
+    QString m_outputLink;  // link to the output folder for the converter; empty when none
+    QString m_failureReason;
     qint64 m_sourceDuration = 0;
+    int m_presetType = 0;
+    bool m_presetCutsSource = false; // the preset converts only a part of the source
+    bool m_pausePending = false;     // paused while the source was being probed
+    quint64 m_run = 0;               // number of the current run; older preparations are dropped
+    std::shared_ptr<ConvertPrepareGate> m_gate;
+    mutable QString m_extProfile;    // profile of the cached extension
+    mutable QString m_ext;
     std::unique_ptr<xcVideoConvertTask> m_job;
     std::unique_ptr<xcTaskData> m_taskData;
     QTimer m_progressTimer;

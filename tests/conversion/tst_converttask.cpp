@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,7 +71,15 @@ private slots:
     void destroyingRunningTaskCleansUp();
     void failureLeavesNoOutputAndKeepsSource_data();
     void failureLeavesNoOutputAndKeepsSource();
-    void quoteInSavePathFails();
+    void damagedSourceFails_data();
+    void damagedSourceFails();
+    void quoteAndPercentInSavePath_data();
+    void quoteAndPercentInSavePath();
+    void pspWithoutSoundGetsSilentTrack();
+    void rotatedSourceKeepsItsShape();
+    void usersTrialNamedFolderSurvives();
+    void dvFromAwkwardSources_data();
+    void dvFromAwkwardSources();
     void sourceReadThroughLink_data();
     void sourceReadThroughLink();
     void rerunThatEndsEarlyKeepsEarlierOutput_data();
@@ -78,6 +89,9 @@ private slots:
 private:
     std::unique_ptr<XConvertTask> newTask(const QString& source, const QString& title,
                                           const QString& profile = QStringLiteral("ipod"));
+    // Starts the task and waits until its source has been probed and the
+    // converter's job started (or the run failed before it).
+    static bool startRun(XConvertTask* task);
     // Waits until the task has ended; false when it did not end in time.
     static bool waitForEnd(XConvertTask* task);
     // Waits until the converter reports a position (the run is under way).
@@ -150,6 +164,14 @@ std::unique_ptr<XConvertTask> TestConvertTask::newTask(const QString& source, co
     task->setAppDir(MediaFixture::appDir());
     task->setProfilesDir(MediaFixture::profilesDir());
     return task;
+}
+
+bool TestConvertTask::startRun(XConvertTask* task)
+{
+    QSignalSpy started(task, &XConvertTask::runStarted);
+    if (task->start() != 0)
+        return false;
+    return !started.isEmpty() || started.wait(kRunTimeoutMs);
 }
 
 bool TestConvertTask::waitForEnd(XConvertTask* task)
@@ -291,7 +313,7 @@ void TestConvertTask::finishes()
     });
     QSignalSpy statusSpy(task.get(), &XTask::statusChanged);
 
-    QCOMPARE(task->start(), 0);
+    QVERIFY(startRun(task.get()));
     QCOMPARE(task->status(), XTask::CONVERTING);
     QCOMPARE(task->duration(), 3);
     QVERIFY(task->fileSize() > 0);
@@ -332,9 +354,9 @@ void TestConvertTask::sameTitleGetsNumberedName()
 {
     auto first = newTask(m_clip, QStringLiteral("a/b:c"));
     auto second = newTask(m_clip, QStringLiteral("a/b:c"));
-    QCOMPARE(first->start(), 0);
+    QVERIFY(startRun(first.get()));
     QVERIFY(waitForEnd(first.get()));
-    QCOMPARE(second->start(), 0);
+    QVERIFY(startRun(second.get()));
     QVERIFY(waitForEnd(second.get()));
     QCOMPARE(first->result(), 1);
     QCOMPARE(second->result(), 1);
@@ -346,7 +368,7 @@ void TestConvertTask::sameTitleGetsNumberedName()
 void TestConvertTask::sourceWithoutAudioConvertsWithoutSound()
 {
     auto task = newTask(m_silent, QStringLiteral("silent"));
-    QCOMPARE(task->start(), 0);
+    QVERIFY(startRun(task.get()));
     QVERIFY(task->job());
     QCOMPARE(QString::fromStdWString(task->job()->preset()->GetItemValue(L"an")), QStringLiteral("true"));
     PresetProfile preset;
@@ -364,7 +386,7 @@ void TestConvertTask::sourceWithoutAudioConvertsWithoutSound()
 void TestConvertTask::picturesTakeTitle()
 {
     auto first = newTask(m_clip, QStringLiteral("pi:cs"), QStringLiteral("jpg"));
-    QCOMPARE(first->start(), 0);
+    QVERIFY(startRun(first.get()));
     QVERIFY(waitForEnd(first.get()));
     QCOMPARE(first->result(), 1);
     const QStringList pictures = entries(m_out->path());
@@ -378,7 +400,7 @@ void TestConvertTask::picturesTakeTitle()
 
     // A second run of the same title writes beside the first pictures.
     auto second = newTask(m_clip, QStringLiteral("pics"), QStringLiteral("jpg"));
-    QCOMPARE(second->start(), 0);
+    QVERIFY(startRun(second.get()));
     QVERIFY(waitForEnd(second.get()));
     QCOMPARE(second->result(), 1);
     QStringList expected = pictures;
@@ -392,7 +414,7 @@ void TestConvertTask::picturesTakeTitle()
 void TestConvertTask::refusesStartWhileRunning()
 {
     auto task = newTask(m_long, QStringLiteral("long"));
-    QCOMPARE(task->start(), 0);
+    QVERIFY(startRun(task.get()));
     const QString temp = task->tempOutputPath();
     const xcVideoConvertTask* job = task->job();
     QSignalSpy spy(task.get(), &XTask::dataChanged);
@@ -419,7 +441,7 @@ void TestConvertTask::pauseAndResumeFinishes()
     auto task = newTask(m_clip, QStringLiteral("paused"));
     QCOMPARE(task->pause(), -1); // nothing to pause yet
     QCOMPARE(task->status(), XTask::STOPPED);
-    QCOMPARE(task->start(), 0);
+    QVERIFY(startRun(task.get()));
     QCOMPARE(task->pause(), -1);
     QCOMPARE(task->status(), XTask::PAUSED);
     QCOMPARE(task->job()->state(), int(xcVideoConvertTask::STATE_PAUSED));
@@ -441,7 +463,7 @@ void TestConvertTask::pauseAndResumeFinishes()
 void TestConvertTask::waitingTaskWithEndedRunDoesNotPause()
 {
     auto task = newTask(m_clip, QStringLiteral("queued"));
-    QCOMPARE(task->start(), 0);
+    QVERIFY(startRun(task.get()));
     QVERIFY(waitForEnd(task.get()));
     QCOMPARE(task->result(), 1);
     const QString output = task->fileName();
@@ -462,7 +484,7 @@ void TestConvertTask::waitingTaskWithEndedRunDoesNotPause()
 void TestConvertTask::stopLeavesNoOutput()
 {
     auto task = newTask(m_long, QStringLiteral("stopped"));
-    QCOMPARE(task->start(), 0);
+    QVERIFY(startRun(task.get()));
     QCOMPARE(task->duration(), 600);
     QVERIFY(waitForProgress(task.get()));
     QCOMPARE(task->stop(), 0);
@@ -485,7 +507,7 @@ void TestConvertTask::stopLeavesNoOutput()
 void TestConvertTask::stopAfterUnnoticedEndKeepsOutcome()
 {
     auto task = newTask(m_clip, QStringLiteral("ended"));
-    QCOMPARE(task->start(), 0);
+    QVERIFY(startRun(task.get()));
     // No events: the poll cannot see the end before stop() does.
     QElapsedTimer clock;
     clock.start();
@@ -502,7 +524,7 @@ void TestConvertTask::stopAfterUnnoticedEndKeepsOutcome()
 void TestConvertTask::destroyingRunningTaskCleansUp()
 {
     auto task = newTask(m_long, QStringLiteral("gone"));
-    QCOMPARE(task->start(), 0);
+    QVERIFY(startRun(task.get()));
     QVERIFY(waitForProgress(task.get()));
     task.reset();
     QCOMPARE(entries(m_out->path()), QStringList());
@@ -511,37 +533,215 @@ void TestConvertTask::destroyingRunningTaskCleansUp()
 void TestConvertTask::failureLeavesNoOutputAndKeepsSource_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::newRow("random bytes") << "garbage";
-    QTest::newRow("missing file") << "missing";
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("random bytes") << "garbage" << "ipod" << "The source file is damaged or is not a video.";
+    QTest::newRow("missing file") << "missing" << "ipod" << "The source file cannot be found.";
+    // A pipe would block the probe and the converter for ever.
+    QTest::newRow("named pipe") << "pipe" << "ipod" << "The source is not a file that can be converted.";
+    QTest::newRow("sound preset, no sound") << "silent" << "mp3"
+                                            << "The source has no sound, and the preset makes a sound file.";
+    QTest::newRow("folder cannot be made") << "blocked" << "ipod" << "The output folder cannot be created.";
 }
 
 void TestConvertTask::failureLeavesNoOutputAndKeepsSource()
 {
     QFETCH(QString, source);
-    const QString path = source == QLatin1String("garbage") ? m_garbage : m_media.filePath("missing.flv");
-    const QByteArray before = digest(path);
-    auto task = newTask(path, QStringLiteral("bad"));
-    QCOMPARE(task->start(), 0);
+    QFETCH(QString, profile);
+    QFETCH(QString, reason);
+    QString path = m_clip;
+    if (source == QLatin1String("garbage"))
+        path = m_garbage;
+    else if (source == QLatin1String("missing"))
+        path = m_media.filePath("missing.flv");
+    else if (source == QLatin1String("silent"))
+        path = m_silent;
+    else if (source == QLatin1String("pipe")) {
+        path = m_out->filePath("pipe.flv");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    const QByteArray before = source == QLatin1String("pipe") ? QByteArray() : digest(path);
+    auto task = newTask(path, QStringLiteral("bad"), profile);
+    if (source == QLatin1String("blocked")) {
+        // The output folder would have to be made inside a file.
+        QFile blocker(m_out->filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        task->setSavePath(m_out->filePath("file/sub"));
+    }
+    QVERIFY(startRun(task.get()));
     QVERIFY(waitForEnd(task.get()));
     QCOMPARE(task->result(), XConvertTask::RESULT_FAILED);
     QCOMPARE(task->statusText(), QStringLiteral("Conversion failed!"));
-    QCOMPARE(task->duration(), 0);
+    QCOMPARE(task->failureReason(), reason);
     QCOMPARE(task->fileName(), QString());
-    QCOMPARE(entries(m_out->path()), QStringList());
+    QStringList left = entries(m_out->path());
+    left.removeAll(QStringLiteral("pipe.flv"));
+    left.removeAll(QStringLiteral("file"));
+    QCOMPARE(left, QStringList());
     // The user's file keeps its name and content.
-    QCOMPARE(digest(path), before);
-    QCOMPARE(QFileInfo::exists(path), source == QLatin1String("garbage"));
+    if (source != QLatin1String("pipe"))
+        QCOMPARE(digest(path), before);
+    QCOMPARE(QFileInfo::exists(path), source != QLatin1String("missing"));
 }
 
-void TestConvertTask::quoteInSavePathFails()
+void TestConvertTask::damagedSourceFails_data()
 {
-    auto task = newTask(m_clip, QStringLiteral("q"));
-    const QString folder = m_out->filePath(QStringLiteral("say \"x\""));
-    task->setSavePath(folder);
-    QCOMPARE(task->start(), 0);
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("makeArgs");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("reason"); // how it begins
+    // An mp4 cut in half with its index still in front: ffmpeg converts the
+    // first half, reporting a partial file, but does not fail.
+    QTest::newRow("mp4 cut in half") << "whole.mp4"
+                                     << QStringList{"-f", "lavfi", "-i", "testsrc=s=320x240:r=25:d=6", "-f", "lavfi",
+                                                    "-i", "sine=d=6", "-c:v", "libx264", "-preset", "ultrafast",
+                                                    "-c:a", "aac", "-movflags", "+faststart"}
+                                     << "ipod" << "The source file is damaged or incomplete.";
+    // An mp3 cut in half still claims its whole length: the conversion ends
+    // early without any message.
+    QTest::newRow("mp3 cut in half") << "whole.mp3" << QStringList{"-f", "lavfi", "-i", "sine=d=6", "-c:a", "libmp3lame"}
+                                     << "mp3"
+                                     << "The source file is damaged or incomplete: the conversion ended at 0:0";
+}
+
+void TestConvertTask::damagedSourceFails()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, makeArgs);
+    QFETCH(QString, profile);
+    QFETCH(QString, reason);
+    const QString whole = m_media.filePath(name);
+    QVERIFY(MediaFixture::ffmpeg(makeArgs << whole));
+    QFile in(whole);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QString half = m_media.filePath(QStringLiteral("half.") + QFileInfo(name).suffix());
+    QFile out(half);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(in.read(in.size() / 2));
+    out.close();
+
+    auto task = newTask(half, QStringLiteral("half"), profile);
+    QVERIFY(startRun(task.get()));
+    QCOMPARE(task->duration(), 6);
     QVERIFY(waitForEnd(task.get()));
     QCOMPARE(task->result(), XConvertTask::RESULT_FAILED);
-    QCOMPARE(entries(folder), QStringList());
+    QVERIFY2(task->failureReason().startsWith(reason), qPrintable(task->failureReason()));
+}
+
+void TestConvertTask::quoteAndPercentInSavePath_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("firstName");
+    QTest::newRow("video") << "ipod" << "q.mp4";
+    QTest::newRow("pictures") << "jpg" << "q_1.jpg";
+    QTest::newRow("video with picture") << "psp" << "q.mp4";
+}
+
+void TestConvertTask::quoteAndPercentInSavePath()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, firstName);
+    auto task = newTask(m_clip, QStringLiteral("q"), profile);
+    const QString folder = m_out->filePath(QStringLiteral("say \"x\" 100%03d %"));
+    task->setSavePath(folder);
+    QVERIFY(startRun(task.get()));
+    QVERIFY(waitForEnd(task.get()));
+    QVERIFY2(task->result() == 1, qPrintable(task->failureReason()));
+    QCOMPARE(task->fileName(), folder + QLatin1Char('/') + firstName);
+    QVERIFY(!MediaFixture::probe(task->fileName()).isEmpty());
+    if (profile == QLatin1String("psp"))
+        QVERIFY(QFileInfo(folder + QStringLiteral("/q.THM")).size() > 0);
+    QCOMPARE(QDir(XPref_General::instance()->tempPath() + QStringLiteral("/outputs")).entryList(QDir::System | QDir::Files),
+             QStringList());
+}
+
+void TestConvertTask::pspWithoutSoundGetsSilentTrack()
+{
+    auto task = newTask(m_silent, QStringLiteral("handheld"), QStringLiteral("psp"));
+    QVERIFY(startRun(task.get()));
+    QVERIFY(waitForEnd(task.get()));
+    QVERIFY2(task->result() == 1, qPrintable(task->failureReason()));
+    QCOMPARE(task->fileName(), m_out->filePath(QStringLiteral("handheld.mp4")));
+    const QJsonObject probe = MediaFixture::probe(task->fileName());
+    QCOMPARE(MediaFixture::stream(probe, "audio").value("codec_name").toString(), QStringLiteral("aac"));
+    QVERIFY2(qAbs(MediaFixture::duration(probe) - 2.0) < 0.3, qPrintable(QString::number(MediaFixture::duration(probe))));
+    // The picture is named after the final output, so the player pairs them.
+    QCOMPARE(entries(m_out->path()), (QStringList{"handheld.THM", "handheld.mp4"}));
+}
+
+void TestConvertTask::rotatedSourceKeepsItsShape()
+{
+    // A phone video: stored 320x240, shown turned upright as 240x320.
+    const QString stored = m_media.filePath(QStringLiteral("stored.mp4"));
+    const QString rotated = m_media.filePath(QStringLiteral("rotated.mp4"));
+    QVERIFY(MediaFixture::makeClip(stored, 2, QStringLiteral("320x240"), 25, true,
+                                   {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}));
+    QVERIFY(MediaFixture::ffmpeg({"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=90", rotated}));
+
+    auto task = newTask(rotated, QStringLiteral("upright"));
+    QVERIFY(startRun(task.get()));
+    QVERIFY(waitForEnd(task.get()));
+    QVERIFY2(task->result() == 1, qPrintable(task->failureReason()));
+    const QString options = QString::fromStdWString(task->job()->commandLine());
+    // The portrait picture is fitted into the 4:3 frame with bars at the sides.
+    QVERIFY2(options.contains(QStringLiteral(" -s 180x240 ")) && options.contains(QStringLiteral(" -padleft 70")),
+             qPrintable(options));
+    const QJsonObject video = MediaFixture::stream(MediaFixture::probe(task->fileName()), "video");
+    QCOMPARE(video.value("width").toInt(), 320);
+    QCOMPARE(video.value("height").toInt(), 240);
+    const QString left = m_out->filePath(QStringLiteral("left.png"));
+    QVERIFY(MediaFixture::ffmpeg({"-i", task->fileName(), "-frames:v", "1", "-vf", "crop=40:240:0:0", left}));
+    QImage bar(left);
+    QVERIFY(!bar.isNull());
+    QVERIFY(qGray(bar.pixel(20, 120)) < 40);
+    QFile::remove(left);
+}
+
+void TestConvertTask::usersTrialNamedFolderSurvives()
+{
+    const QString own = m_out->filePath(QStringLiteral("vc_test"));
+    QVERIFY(QDir().mkpath(own));
+    QFile mine(own + QStringLiteral("/notes.txt"));
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+    mine.close();
+    auto task = newTask(m_clip, QStringLiteral("song"), QStringLiteral("mp3"));
+    QVERIFY(startRun(task.get()));
+    QVERIFY(waitForEnd(task.get()));
+    QCOMPARE(task->result(), 1);
+    QVERIFY(mine.open(QIODevice::ReadOnly));
+    QCOMPARE(mine.readAll(), QByteArray("mine"));
+}
+
+void TestConvertTask::dvFromAwkwardSources_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("makeArgs");
+    QTest::newRow("webm") << "clip.webm"
+                          << QStringList{"-f", "lavfi", "-i", "testsrc=s=320x240:r=30:d=3", "-f", "lavfi", "-i",
+                                         "sine=d=3:r=48000", "-c:v", "libvpx", "-b:v", "300k", "-c:a", "libopus"};
+    // Pictures dropped unevenly: a variable frame rate.
+    QTest::newRow("variable frame rate") << "vfr.mp4"
+                                         << QStringList{"-f", "lavfi", "-i", "testsrc=s=320x240:r=30:d=3", "-f",
+                                                        "lavfi", "-i", "sine=d=3:r=44100", "-vf",
+                                                        "select='not(mod(n\\,3))+lt(n\\,40)'", "-fps_mode", "vfr",
+                                                        "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"};
+}
+
+void TestConvertTask::dvFromAwkwardSources()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, makeArgs);
+    const QString source = m_media.filePath(name);
+    QVERIFY(MediaFixture::ffmpeg(makeArgs << source));
+    auto task = newTask(source, QStringLiteral("tape"), QStringLiteral("dv"));
+    QVERIFY(startRun(task.get()));
+    QVERIFY(waitForEnd(task.get()));
+    QVERIFY2(task->result() == 1, qPrintable(task->failureReason()));
+    const QJsonObject probe = MediaFixture::probe(task->fileName());
+    QCOMPARE(MediaFixture::stream(probe, "video").value("codec_name").toString(), QStringLiteral("dvvideo"));
+    QVERIFY2(qAbs(MediaFixture::duration(probe) - 3.0) < 0.3, qPrintable(QString::number(MediaFixture::duration(probe))));
 }
 
 void TestConvertTask::sourceReadThroughLink_data()
@@ -568,7 +768,7 @@ void TestConvertTask::sourceReadThroughLink()
     const QByteArray before = digest(source);
 
     auto task = newTask(source, QStringLiteral("linked"));
-    QCOMPARE(task->start(), 0);
+    QVERIFY(startRun(task.get()));
     QCOMPARE(task->duration(), expectedDuration);
     // The converter reads a link named after the task; the user's file stays.
     const QFileInfo link(task->inputPath());
@@ -611,7 +811,7 @@ void TestConvertTask::rerunThatEndsEarlyKeepsEarlierOutput()
         QVERIFY(QFile::remove(source));
         QVERIFY(QFile::copy(m_garbage, source));
     }
-    QCOMPARE(task->start(), 0);
+    QVERIFY(startRun(task.get()));
     if (failing) {
         QVERIFY(waitForEnd(task.get()));
         QCOMPARE(task->result(), XConvertTask::RESULT_FAILED);
@@ -634,7 +834,7 @@ void TestConvertTask::rerunReplacesEarlierOutput()
     old.write("old output");
     old.close();
     task->setFileName(earlier);
-    QCOMPARE(task->start(), 0);
+    QVERIFY(startRun(task.get()));
     QVERIFY(waitForEnd(task.get()));
     QCOMPARE(task->result(), 1);
     QCOMPARE(task->fileName(), earlier);
@@ -643,7 +843,7 @@ void TestConvertTask::rerunReplacesEarlierOutput()
 
     // A preset with another extension gives a new name beside it.
     task->setProfileId(QStringLiteral("mp3"));
-    QCOMPARE(task->start(), 0);
+    QVERIFY(startRun(task.get()));
     QVERIFY(waitForEnd(task.get()));
     QCOMPARE(task->result(), 1);
     QCOMPARE(task->fileName(), m_out->filePath(QStringLiteral("again.mp3")));

@@ -52,7 +52,8 @@ void TestMediaProbe::initTestCase()
     // A picture stored at 320x240 and shown 16:9 wide.
     QVERIFY(makeClip(path("wide.mp4"), 1, "320x240", 25, false,
                      {"-vf", "setsar=4/3", "-c:v", "libx264", "-pix_fmt", "yuv420p"}));
-    // A picture marked as turned by 90 degrees: the stored size is reported.
+    // A picture marked as turned by 90 degrees: the stored size is reported,
+    // with the turn.
     QVERIFY(MediaFixture::ffmpeg({"-i", path("video.mp4"), "-c", "copy", "-metadata:s:v:0", "rotate=90",
                                   path("turned.mp4")}));
     // A picture without a known pixel shape, and an uncompressed one.
@@ -102,8 +103,9 @@ void TestMediaProbe::readsFiles_data()
                                << QStringList{"vname"};
     QTest::newRow("wide pixels") << "wide.mp4" << 3 << QStringList{"aspect_ratio=1.7778", "vwidth=320"}
                                  << QStringList();
-    QTest::newRow("turned picture") << "turned.mp4" << 3 << QStringList{"vwidth=320", "vheight=240"}
+    QTest::newRow("turned picture") << "turned.mp4" << 3 << QStringList{"vwidth=320", "vheight=240", "rotation=90"}
                                     << QStringList();
+    QTest::newRow("upright picture") << "video.mp4" << 3 << QStringList{"rotation=0"} << QStringList();
     QTest::newRow("unknown pixel shape") << "flash.flv" << 3 << QStringList{"vname=flv1", "aspect_ratio=0.0000"}
                                          << QStringList();
     QTest::newRow("raw picture") << "raw.avi" << 3 << QStringList{"vname=rawvideo, yuv420p", "vwidth=160"}

@@ -28,7 +28,15 @@ public:
     int frameRateNum = 0;    // source frame rate as a fraction (unused here)
     int frameRateDen = 0;
     xcTString openType;      // how the converter opens the source: "", "DS" or "qt"
-    double frameRate = 0.0;  // source frame rate (unused here)
+    double frameRate = 0.0;  // source frame rate; 0 when unknown
+    // openType was chosen by the caller (from a probe of the source), so no
+    // trial run is needed to find it.
+    bool openTypeKnown = false;
+    // The source has no sound and the output container needs a sound track:
+    // the converter adds a silent one.
+    bool silentSound = false;
+    // Length of the whole source, microseconds; 0 when unknown.
+    int64_t length = 0;
 };
 
 #endif // XCCLIP_H

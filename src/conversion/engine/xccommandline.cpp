@@ -6,6 +6,7 @@
 #include "presetprofile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -425,27 +426,57 @@ xcTString xcCommandLine::outputPathIn(const xcClip &clip, const xcTString &folde
 
 xcTString xcCommandLine::trialFolder() const
 {
-    return m_outputFolder + L"vc_test/";
+    return m_trialFolder.empty() ? xcTString(m_outputFolder + L"vc_test/") : m_trialFolder;
 }
 
-void xcCommandLine::removeTrialFolder() const
+bool xcCommandLine::makeTrialFolder()
 {
-    const std::string folder = trialFolder().toUtf8();
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (dirent *entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name[0] == '.')
-            continue;
-        const std::string path = folder + name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-            ::unlink(path.c_str());
+    if (!m_trialFolder.empty())
+        return true;
+    // mkdir fails on an existing name, so a folder of the user's is never
+    // taken for ours, whatever it holds.
+    for (int n = 0; n < 100; ++n) {
+        const xcTString name = n == 0 ? xcTString(L"vc_test/") : xcTString(L"vc_test-" + std::to_wstring(n) + L"/");
+        const xcTString folder = m_outputFolder + name;
+        if (::mkdir(folder.toUtf8().c_str(), 0777) == 0) {
+            m_trialFolder = folder;
+            m_trialFolderOwn = true;
+            return true;
+        }
+        if (errno != EEXIST) {
+            // No folder can be made here (the output folder is missing or
+            // read-only): the trials still tell whether the source opens.
+            m_trialFolder = folder;
+            return true;
+        }
     }
-    ::closedir(dir);
-    ::rmdir(folder.c_str());
+    return false;
 }
+
+void xcCommandLine::removeTrialFolder()
+{
+    if (!m_trialFolderOwn) {
+        m_trialFolder.clear();
+        return;
+    }
+    const std::string folder = m_trialFolder.toUtf8();
+    if (DIR *dir = ::opendir(folder.c_str())) {
+        while (dirent *entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            const std::string path = folder + name;
+            struct stat st;
+            if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+                ::unlink(path.c_str());
+        }
+        ::closedir(dir);
+    }
+    ::rmdir(folder.c_str());
+    m_trialFolderOwn = false;
+    m_trialFolder.clear();
+}
+
 
 std::vector<xcTString> xcCommandLine::openTypeTrials(const xcTString &source, xcTString *fallback)
 {
@@ -478,14 +509,13 @@ xcTString xcCommandLine::trialCommand(const xcClip &clip, const xcTString &candi
 
 bool xcCommandLine::runTrial(const xcClip &clip, const xcTString &candidate)
 {
-    if (m_converterFolder.empty())
+    if (m_converterFolder.empty() || !makeTrialFolder())
         return false;
-    ::mkdir(trialFolder().toUtf8().c_str(), 0777);
     const xcTString command = trialCommand(clip, candidate);
     if (command.empty())
         return false;
     uint32_t exitCode = 1;
-    const int result = xcQuickRun::run(command, kTrialWaitMs, kTrialGraceMs, &exitCode);
+    const int result = xcQuickRun::run(command, kTrialWaitMs, kTrialGraceMs, &exitCode, m_stopped);
     if (result == xcQuickRun::TERMINATED)
         return true;
     return result == xcQuickRun::ENDED && exitCode == 0;
@@ -525,16 +555,71 @@ xcTString xcCommandLine::build(xcClip &clip)
     if (sname.equalsNoCase(L"vcd") || sname.equalsNoCase(L"dvd") || sname.equalsNoCase(L"svcd"))
         args += L" -target " + sname.lowerCase();
 
-    clip.openType = decideOpenType(clip);
+    if (!clip.openTypeKnown)
+        clip.openType = decideOpenType(clip);
     args += clipPart(clip, false);
     removeTrialFolder();
 
     args += L" "; // the subtitle settings, never enabled
     args += audioPart();
+    if (clip.silentSound && type == 1)
+        args += L" -asilent";
+    if (type == 1)
+        args += frameRateCap(m_preset, clip);
     // Chosen after the trials, which write into their own folder only.
     m_outputPath = outputPathIn(clip, m_outputFolder, &m_sequenceOwn);
     args += formatPart(false, m_outputPath);
     return exe() + args;
+}
+
+double xcCommandLine::levelFrameRate(const PresetProfile &preset, int w, int h)
+{
+    if (!xcTString(preset.GetItemValue(L"vcodec")).equalsNoCase(L"h264"))
+        return 0;
+    const xcTString level = preset.GetItemValue(L"level");
+    if (level.empty())
+        return 0;
+    // "13" and "1.3" both name level 1.3; "3" names 3.0.
+    double value = xcTString::toDouble(level);
+    if (level.find(L'.') == std::wstring::npos && value >= 10)
+        value /= 10.0;
+    const int tenths = static_cast<int>(std::lround(value * 10));
+    // Macroblocks per second each level allows.
+    static const struct {
+        int level;
+        double macroblocks;
+    } limits[] = {{10, 1485},    {11, 3000},    {12, 6000},    {13, 11880},   {20, 11880},
+                  {21, 19800},   {22, 20250},   {30, 40500},   {31, 108000},  {32, 216000},
+                  {40, 245760},  {41, 245760},  {42, 522240},  {50, 589824},  {51, 983040},
+                  {52, 2073600}};
+    double macroblocks = 0;
+    for (const auto &l : limits) {
+        if (l.level == tenths)
+            macroblocks = l.macroblocks;
+    }
+    int pw = 0;
+    int ph = 0;
+    if (preset.GetSize(pw, ph) && pw > 0 && ph > 0) {
+        w = pw;
+        h = ph;
+    }
+    if (macroblocks <= 0 || w <= 0 || h <= 0)
+        return 0;
+    const double perFrame = std::ceil(w / 16.0) * std::ceil(h / 16.0);
+    return macroblocks / perFrame;
+}
+
+xcTString xcCommandLine::frameRateCap(const PresetProfile &preset, const xcClip &clip)
+{
+    if (preset.GetProfileItem(L"r") || clip.frameRate <= 0)
+        return xcTString();
+    const double cap = levelFrameRate(preset, clip.width, clip.height);
+    if (cap <= 0 || clip.frameRate <= cap + 0.001)
+        return xcTString();
+    double rate = clip.frameRate;
+    while (rate > cap + 0.001)
+        rate /= 2;
+    return xcTString::format(" -r %.3f", rate);
 }
 
 xcTString xcCommandLine::thumbnailCommand(const xcTString &exe, const xcTString &source, double seconds,

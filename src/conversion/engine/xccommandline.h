@@ -54,11 +54,16 @@ public:
     // Runs the trials of the source's kind in order and returns the open
     // type: "", "qt" or "DS".
     xcTString decideOpenType(const xcClip &clip);
-    // Folder of the trial outputs: outputFolder + "vc_test/".
+    // Folder of the trial outputs: outputFolder + "vc_test/", or, when a
+    // folder of that name already exists, "vc_test-1/", "vc_test-2/" ... the
+    // first name that is free when the trials begin.
     xcTString trialFolder() const;
-    // Removes the files (not sub-folders or names beginning with ".") of the
-    // trial folder and then the folder.
-    void removeTrialFolder() const;
+    // Creates the trial folder under the first free name; false when none
+    // could be created.
+    bool makeTrialFolder();
+    // Removes the trial folder this command line created, with the files the
+    // trials wrote into it. A folder it did not create is never touched.
+    void removeTrialFolder();
 
     // True when the preset writes numbered pictures (item "pcodec" present
     // and not "GIF").
@@ -73,6 +78,13 @@ public:
                                       const xcTString &outputPath);
     // Display size of a source picture (w x h) with display aspect a.
     static void displaySize(int w, int h, double a, int *dw, int *dh);
+    // The highest frame rate the preset's H.264 level allows at its picture
+    // size (w x h when the preset has none); 0 when the preset sets no level.
+    static double levelFrameRate(const PresetProfile &preset, int w, int h);
+    // " -r <rate>" when the preset keeps the source's frame rate and that rate
+    // is above what the preset's level allows: the source rate halved until
+    // it fits (59.94 becomes 29.97). Empty otherwise.
+    static xcTString frameRateCap(const PresetProfile &preset, const xcClip &clip);
     // Processors for the converter's -threads option.
     static int processorCount();
     // Expands a %0Nd picture-sequence pattern with a number.
@@ -88,6 +100,8 @@ private:
     xcTString m_outputName;
     xcTString m_outputPath;
     bool m_sequenceOwn = false;
+    xcTString m_trialFolder; // the folder the trials write into; empty before
+    bool m_trialFolderOwn = false;
     std::function<bool()> m_stopped;
 };
 

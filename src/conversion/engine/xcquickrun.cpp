@@ -13,7 +13,8 @@
 namespace {
 
 // Polls for the child's end until the deadline; true when it was collected.
-bool waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int *status)
+bool waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int *status,
+               const std::function<bool()> &cancelled = {})
 {
     for (;;) {
         const pid_t r = ::waitpid(pid, status, WNOHANG);
@@ -23,7 +24,7 @@ bool waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int *s
             *status = 1 << 8;
             return true; // collected by someone else
         }
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline || (cancelled && cancelled()))
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -31,7 +32,8 @@ bool waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int *s
 
 } // namespace
 
-int xcQuickRun::run(const std::wstring &commandLine, int waitMs, int graceMs, uint32_t *exitCode)
+int xcQuickRun::run(const std::wstring &commandLine, int waitMs, int graceMs, uint32_t *exitCode,
+                    const std::function<bool()> &cancelled)
 {
     if (exitCode)
         *exitCode = 1;
@@ -49,7 +51,7 @@ int xcQuickRun::run(const std::wstring &commandLine, int waitMs, int graceMs, ui
 
     using Clock = std::chrono::steady_clock;
     int status = 0;
-    if (waitUntil(pid, Clock::now() + std::chrono::milliseconds(waitMs), &status)) {
+    if (waitUntil(pid, Clock::now() + std::chrono::milliseconds(waitMs), &status, cancelled)) {
         if (exitCode)
             *exitCode = WfRedirect::exitCodeOf(status);
         return ENDED;

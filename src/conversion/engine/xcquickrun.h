@@ -2,6 +2,7 @@
 #define XCQUICKRUN_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Runs a short converter command without redirected streams (they go to
@@ -17,8 +18,10 @@ public:
     };
 
     // Waits up to waitMs for the child to end. When it has not, its process
-    // group is killed and up to graceMs are given for it to go away.
-    static int run(const std::wstring &commandLine, int waitMs, int graceMs, uint32_t *exitCode);
+    // group is killed and up to graceMs are given for it to go away. A
+    // cancel query that turns true ends the wait early the same way.
+    static int run(const std::wstring &commandLine, int waitMs, int graceMs, uint32_t *exitCode,
+                   const std::function<bool()> &cancelled = {});
 };
 
 #endif // XCQUICKRUN_H

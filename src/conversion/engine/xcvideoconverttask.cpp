@@ -39,6 +39,10 @@ xcVideoConvertTask::xcVideoConvertTask() : m_instanceNumber(jobCounter().fetch_a
 
 xcVideoConvertTask::~xcVideoConvertTask()
 {
+    // The worker sees this at its next step and ends its waits at once.
+    m_destroying.store(true);
+    if (m_worker.joinable())
+        m_worker.join();
     if (m_runner) {
         m_runner->stop(STOP_CODE_DESTROYED);
         m_runner->detach();
@@ -100,6 +104,8 @@ void xcVideoConvertTask::start()
 {
     if (m_clips.empty() || !m_preset)
         return;
+    if (m_worker.joinable())
+        m_worker.join();
     if (m_runner) {
         // The old run must not report its end into this one.
         m_runner->detach();
@@ -107,16 +113,25 @@ void xcVideoConvertTask::start()
     }
     m_runner = std::make_unique<xcReDirect>(this, m_taskData, m_instanceNumber);
     m_state.store(STATE_RUNNING);
-    run();
+    m_worker = std::thread([this] { run(); });
+}
+
+bool xcVideoConvertTask::abandoned() const
+{
+    const int s = m_state.load();
+    return m_destroying.load() || s == STATE_STOPPED || s == STATE_STOPPED_FORCED;
+}
+
+void xcVideoConvertTask::notifyEnd()
+{
+    if (m_endNotifier)
+        m_endNotifier();
 }
 
 void xcVideoConvertTask::run()
 {
     xcCommandLine builder(converterFolder(), *m_preset, m_presetString, m_outputFolder, m_outputName);
-    builder.setStopQuery([this] {
-        const int s = m_state.load();
-        return s == STATE_STOPPED || s == STATE_STOPPED_FORCED;
-    });
+    builder.setStopQuery([this] { return abandoned(); });
     m_thumbnailCommandLine.clear();
     m_commandLine = builder.build(m_clips.front());
     m_outputPath = builder.outputPath();
@@ -124,17 +139,27 @@ void xcVideoConvertTask::run()
     m_sequence = xcCommandLine::writesSequence(*m_preset);
     if (m_commandLine.empty()) {
         m_state.store(STATE_FAILED_NO_COMMAND);
+        notifyEnd();
         return;
     }
-    int s = m_state.load();
-    if (s == STATE_STOPPED || s == STATE_STOPPED_FORCED)
+    // The PSP picture is made first, so that it is there whenever the task
+    // sees the end of the run and gives the output its final name.
+    const xcTString format = m_preset->GetFormat();
+    if (format.equalsNoCase(L"psp") || format.equalsNoCase(L"pspext"))
+        makeThumbnail();
+    if (abandoned())
         return;
     if (!m_runner->startChild(m_commandLine, false)) {
         m_state.store(STATE_FAILED);
+        notifyEnd();
+        return;
+    }
+    if (m_destroying.load()) {
+        m_runner->stop(STOP_CODE_DESTROYED);
         return;
     }
 
-    s = m_state.load();
+    int s = m_state.load();
     switch (s) {
     case STATE_PAUSED:
         m_runner->pause();
@@ -153,10 +178,6 @@ void xcVideoConvertTask::run()
         m_state.compare_exchange_strong(s, STATE_RUNNING);
         break;
     }
-
-    const xcTString format = m_preset->GetFormat();
-    if (format.equalsNoCase(L"psp") || format.equalsNoCase(L"pspext"))
-        makeThumbnail();
 }
 
 void xcVideoConvertTask::makeThumbnail()
@@ -167,6 +188,10 @@ void xcVideoConvertTask::makeThumbnail()
         const int64_t later = clip.start + 3000000;
         t = static_cast<uint64_t>(later) < static_cast<uint64_t>(clip.end) ? later : clip.start;
     }
+    // A source that ends within a second of that gives its picture from the
+    // middle: past the last picture there is nothing to take.
+    if (clip.length > 0 && t + 1000000 > clip.length)
+        t = clip.length / 2;
     xcCommandLine builder(converterFolder(), *m_preset, m_presetString, m_outputFolder, m_outputName);
     if (converterFolder().empty())
         return;
@@ -175,7 +200,8 @@ void xcVideoConvertTask::makeThumbnail()
     if (m_thumbnailCommandLine.empty())
         return;
     uint32_t exitCode = 0;
-    xcQuickRun::run(m_thumbnailCommandLine, kThumbnailWaitMs, kThumbnailGraceMs, &exitCode);
+    xcQuickRun::run(m_thumbnailCommandLine, kThumbnailWaitMs, kThumbnailGraceMs, &exitCode,
+                    [this] { return abandoned(); });
 }
 
 void xcVideoConvertTask::pause()
@@ -232,6 +258,7 @@ void xcVideoConvertTask::onProcessEnded(uint32_t exitCode)
     const int s = m_state.load();
     if (s != STATE_FINISHED && s != STATE_STOPPED)
         removeOutput();
+    notifyEnd();
 }
 
 void xcVideoConvertTask::removeOutput()

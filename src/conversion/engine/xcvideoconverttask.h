@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class PresetProfile;
@@ -21,7 +23,10 @@ class xcTaskData;
 // polls state() and currentTime(); a job is not reused for a second run.
 //
 // Configuration, start, pause, resume, stop and destruction run on the
-// caller's thread; onProcessEnded comes from the runner's watcher thread.
+// caller's thread. start() returns at once: the command line is built, the
+// converter started and the PSP picture made on a worker thread of the job,
+// so the caller never waits on the disk or a child process. onProcessEnded
+// comes from the runner's watcher thread.
 class xcVideoConvertTask
 {
 public:
@@ -58,6 +63,9 @@ public:
     void setOutputFolder(const xcTString &path);
     void setOutputName(const xcTString &name);
     void setTaskData(xcTaskData *taskData);
+    // Called, from a thread of the job, once the run has reached a final
+    // state (finished, failed or ended after a stop). Set before start().
+    void setEndNotifier(std::function<void()> notifier) { m_endNotifier = std::move(notifier); }
 
     void start();
     void pause();
@@ -90,6 +98,8 @@ public:
 
 private:
     void run();
+    void notifyEnd();
+    bool abandoned() const;
     void makeThumbnail();
     void removeOutput();
     // Sets the state unless it already holds one of the two given values.
@@ -112,6 +122,10 @@ private:
     bool m_sequence = false;    // m_outputPath is a numbered-picture pattern
     bool m_sequenceOwn = false; // the numbered pictures at m_outputPath are this run's
     xcTString m_thumbnailCommandLine;
+
+    std::function<void()> m_endNotifier;
+    std::atomic<bool> m_destroying{false};
+    std::thread m_worker; // runs run(); joined before the runner goes away
 };
 
 #endif // XCVIDEOCONVERTTASK_H

@@ -52,6 +52,10 @@ private slots:
     void trialOrder_data();
     void trialOrder();
     void hangingTrialCounts();
+    void trialsLeaveUsersFolderAlone();
+    void knownOpenTypeRunsNoTrial();
+    void frameRateCap_data();
+    void frameRateCap();
     void refusesQuotes();
     void blankInConverterFolder();
     void thumbnailCommand();
@@ -395,6 +399,77 @@ void TestCommandLine::hangingTrialCounts()
     QCOMPARE(converterCalls(converter).size(), 1);
 }
 
+void TestCommandLine::trialsLeaveUsersFolderAlone()
+{
+    // The output folder already holds a "vc_test" of the user's.
+    const QString converter = m_dir.filePath("conv-own");
+    QVERIFY(writeConverterScript(converter, "printf '%s\\n' \"$*\" >> \"$LOG\"\nexit 0"));
+    const QString out = m_dir.filePath("own-out");
+    QVERIFY(QDir().mkpath(out + "/vc_test/inner"));
+    QFile mine(out + "/vc_test/t.avi");
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.write("the user's own file");
+    mine.close();
+
+    PresetProfile p = preset({"type = 1", "zoom = 0", "format = avi", "ext = avi"}, {"s = 320x240"});
+    xcCommandLine builder(w(converter), p, p.GetTrakonString(true), w(out), L"t.avi");
+    xcClip clip = clipOf("/in/a.flv", 320, 240, 1.3333);
+    builder.build(clip);
+    const QStringList calls = converterCalls(converter);
+    QCOMPARE(calls.size(), 1);
+    QVERIFY2(calls.first().endsWith("-y " + out + "/vc_test-1/t.avi"), qPrintable(calls.first()));
+    // The trials' own folder is gone; the user's keeps everything.
+    QVERIFY(!QFileInfo::exists(out + "/vc_test-1"));
+    QVERIFY(QFileInfo(out + "/vc_test/inner").isDir());
+    QVERIFY(mine.open(QIODevice::ReadOnly));
+    QCOMPARE(mine.readAll(), QByteArray("the user's own file"));
+}
+
+void TestCommandLine::knownOpenTypeRunsNoTrial()
+{
+    const QString converter = m_dir.filePath("conv-known");
+    QVERIFY(writeConverterScript(converter, "printf '%s\\n' \"$*\" >> \"$LOG\"\nexit 0"));
+    PresetProfile p = preset({"type = 1", "zoom = 0", "format = mp4", "ext = mp4"}, {"s = 320x240"});
+    xcCommandLine builder(w(converter), p, p.GetTrakonString(true), w(m_dir.filePath("known-out")), L"k.mp4");
+    xcClip clip = clipOf("/in/a.mov", 320, 240, 1.3333);
+    clip.openType = L"qt";
+    clip.openTypeKnown = true;
+    const QString line = q(builder.build(clip));
+    QVERIFY2(line.contains(" -f qt -i \"/in/a.mov\""), qPrintable(line));
+    QVERIFY(converterCalls(converter).isEmpty());
+}
+
+void TestCommandLine::frameRateCap_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<double>("sourceRate");
+    QTest::addColumn<QString>("option");
+
+    const QStringList level30 = {"vcodec = h264", "level = 30", "s = 640x480"};
+    QTest::newRow("59.94 at level 3.0 halves") << level30 << 59.94 << " -r 29.970";
+    QTest::newRow("120 at level 3.0 quarters") << level30 << 120.0 << " -r 30.000";
+    QTest::newRow("30 at level 3.0 stays") << level30 << 30.0 << "";
+    QTest::newRow("unknown source rate") << level30 << 0.0 << "";
+    QTest::newRow("written as 3.0") << QStringList{"vcodec = h264", "level = 3.0", "s = 640x480"} << 50.0
+                                    << " -r 25.000";
+    QTest::newRow("level 1.3 at 320x240") << QStringList{"vcodec = h264", "level = 13", "s = 320x240"} << 60.0
+                                          << " -r 30.000";
+    QTest::newRow("preset sets the rate") << (QStringList(level30) << "r = 25") << 59.94 << "";
+    QTest::newRow("no level") << QStringList{"vcodec = h264", "s = 640x480"} << 59.94 << "";
+    QTest::newRow("not h264") << QStringList{"vcodec = mpeg4", "level = 30", "s = 640x480"} << 59.94 << "";
+}
+
+void TestCommandLine::frameRateCap()
+{
+    QFETCH(QStringList, items);
+    QFETCH(double, sourceRate);
+    QFETCH(QString, option);
+    PresetProfile p = preset({"type = 1", "zoom = 0", "format = mp4", "ext = mp4"}, items);
+    xcClip clip = clipOf("/in/a.mp4", 1280, 720, 1.7778);
+    clip.frameRate = sourceRate;
+    QCOMPARE(q(xcCommandLine::frameRateCap(p, clip)), option);
+}
+
 void TestCommandLine::refusesQuotes()
 {
     const QString converter = m_dir.filePath("conv-quote");
@@ -418,7 +493,7 @@ void TestCommandLine::refusesQuotes()
     job.setOutputFolder(w(m_dir.filePath("q")));
     job.setOutputName(L"out.mp4");
     job.start();
-    QCOMPARE(job.state(), int(xcVideoConvertTask::STATE_FAILED_NO_COMMAND));
+    QTRY_COMPARE_WITH_TIMEOUT(job.state(), int(xcVideoConvertTask::STATE_FAILED_NO_COMMAND), 10000);
 }
 
 void TestCommandLine::blankInConverterFolder()

@@ -166,6 +166,8 @@ void TestConvertJob::pauseAndResume()
     configure(job);
     job.start();
     QVERIFY(job.setPriority(WfRedirect::IDLE_PRIORITY_CLASS));
+    // The converter starts on the job's own thread.
+    QTRY_COMPARE_WITH_TIMEOUT(job.currentTime(), qint64(1000000), 10000);
     job.pause();
     QCOMPARE(job.state(), int(xcVideoConvertTask::STATE_PAUSED));
     job.resume();
@@ -206,7 +208,7 @@ void TestConvertJob::nothingWithoutClipOrPreset()
     unknown.setPreset(empty);
     unknown.addClip(clip);
     unknown.start();
-    QCOMPARE(unknown.state(), int(xcVideoConvertTask::STATE_FAILED_NO_COMMAND));
+    QTRY_COMPARE_WITH_TIMEOUT(unknown.state(), int(xcVideoConvertTask::STATE_FAILED_NO_COMMAND), 10000);
 }
 
 void TestConvertJob::converterMissing()
@@ -215,7 +217,7 @@ void TestConvertJob::converterMissing()
     xcVideoConvertTask job;
     configure(job);
     job.start();
-    QCOMPARE(job.state(), int(xcVideoConvertTask::STATE_FAILED));
+    QTRY_COMPARE_WITH_TIMEOUT(job.state(), int(xcVideoConvertTask::STATE_FAILED), 10000);
     QVERIFY(q(m_data.lastLine()).startsWith("Unable to start " + m_converter + "/trakon -@ "));
 }
 

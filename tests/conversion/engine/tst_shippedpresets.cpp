@@ -29,11 +29,13 @@ private slots:
     void converts_data();
     void converts();
     void letterboxesWideSource();
+    void staysWithinDeclaredLevel_data();
+    void staysWithinDeclaredLevel();
 
 private:
     // Runs one job to its end; the state it ended in.
     int convert(const QString &presetId, const QString &source, QSize size, double aspect, const QString &folder,
-                const QString &name, xcTaskData *data);
+                const QString &name, xcTaskData *data, double frameRate = 0);
 
     QTemporaryDir m_dir;
 };
@@ -46,11 +48,15 @@ void TestShippedPresets::initTestCase()
                                    {"-c:v", "mpeg4", "-q:v", "5", "-c:a", "pcm_s16le", "-ac", "2"}));
     QVERIFY(MediaFixture::makeClip(m_dir.filePath("wide.mp4"), 1, "640x360", 25, false,
                                    {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    // A camera clip at 59.94 pictures a second, busy enough to test rate limits.
+    QVERIFY(MediaFixture::ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=640x480:r=60000/1001:d=3", "-f", "lavfi", "-i",
+                                  "anoisesrc=d=3:a=0.3", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "10",
+                                  "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", m_dir.filePath("fast.mp4")}));
     xcVideoConvertTask::setConverterFolder(MediaFixture::appDir().toStdWString());
 }
 
 int TestShippedPresets::convert(const QString &presetId, const QString &source, QSize size, double aspect,
-                                const QString &folder, const QString &name, xcTaskData *data)
+                                const QString &folder, const QString &name, xcTaskData *data, double frameRate)
 {
     PresetProfile preset;
     preset.SetID(presetId.toStdWString());
@@ -64,6 +70,7 @@ int TestShippedPresets::convert(const QString &presetId, const QString &source, 
     clip.width = size.width();
     clip.height = size.height();
     clip.aspect = aspect;
+    clip.frameRate = frameRate;
     job.addClip(clip);
     job.setOutputFolder(folder.toStdWString());
     job.setOutputName(name.toStdWString());
@@ -168,6 +175,54 @@ void TestShippedPresets::letterboxesWideSource()
     QImage top(frame);
     QVERIFY(!top.isNull());
     QVERIFY(qGray(top.pixel(160, 10)) < 40);
+}
+
+void TestShippedPresets::staysWithinDeclaredLevel_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("profile"); // as ffprobe names it; empty: not checked
+    QTest::addColumn<int>("level");       // ffprobe's level; 0: not checked
+    QTest::addColumn<double>("maxFps");
+    QTest::addColumn<int>("maxVideoRate"); // bit/s over the whole file
+
+    // H.264 level 1.3 allows 768 kbit/s and 11880 macroblocks a second,
+    // level 3.0 40500 (33.75 pictures of 640x480); H.263 level 10 64 kbit/s.
+    QTest::newRow("ipod") << "ipod" << "Constrained Baseline" << 13 << 30.0 << 768000;
+    QTest::newRow("mp4") << "mp4" << "Main" << 30 << 33.75 << 10000000;
+    QTest::newRow("mov") << "mov" << "Main" << 30 << 33.75 << 10000000;
+    QTest::newRow("3gp") << "3gp" << "" << 0 << 15.0 << 64000;
+    QTest::newRow("psp") << "psp" << "" << 0 << 30.0 << 1500000;
+}
+
+void TestShippedPresets::staysWithinDeclaredLevel()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, profile);
+    QFETCH(int, level);
+    QFETCH(double, maxFps);
+    QFETCH(int, maxVideoRate);
+
+    PresetProfile preset;
+    preset.SetID(id.toStdWString());
+    QVERIFY(preset.Load(MediaFixture::profilesDir().toStdWString()));
+    const QString folder = m_dir.filePath("level-" + id);
+    const QString name = "out." + q(preset.GetExtName());
+    xcTaskData data;
+    const int state = convert(id, m_dir.filePath("fast.mp4"), QSize(640, 480), 1.3333, folder, name, &data,
+                              60000.0 / 1001.0);
+    QVERIFY2(state == xcVideoConvertTask::STATE_FINISHED, qPrintable(q(data.firstMessage(xcTaskData::KIND_ERROR))));
+
+    const QJsonObject video = MediaFixture::stream(MediaFixture::probe(QDir(folder).filePath(name)), "video");
+    if (!profile.isEmpty())
+        QCOMPARE(video.value("profile").toString(), profile);
+    if (level > 0)
+        QVERIFY2(video.value("level").toInt() <= level, qPrintable(QString::number(video.value("level").toInt())));
+    const QStringList rate = video.value("avg_frame_rate").toString().split('/');
+    QCOMPARE(rate.size(), 2);
+    const double fps = rate.at(0).toDouble() / rate.at(1).toDouble();
+    QVERIFY2(fps > 1 && fps <= maxFps + 0.01, qPrintable(QString::number(fps)));
+    const int bitRate = video.value("bit_rate").toString().toInt();
+    QVERIFY2(bitRate > 0 && bitRate <= maxVideoRate, qPrintable(QString::number(bitRate)));
 }
 
 QTEST_GUILESS_MAIN(TestShippedPresets)

@@ -88,6 +88,21 @@ void TestTrakonPlan::mapsOptions_data()
                          << QStringList{"-dpg_type 3"};
     QTest::newRow("profile for another codec") << "-i in.avi -vcodec mpeg4 -vprofile main o.avi" << QStringList{}
                                                << QStringList{"-profile:v"} << QStringList{"-vprofile main"};
+    QTest::newRow("DV sound kept in step") << "-i in.webm -r 25 -target dv -acodec pcm_s16le o.dv"
+                                           << QStringList{"-af aresample=async=1000:first_pts=0"} << QStringList{}
+                                           << QStringList{};
+    QTest::newRow("silent sound track") << "-i in.avi -vcodec mpeg4 -acodec aac -ar 48000 -asilent -f psp o.mp4"
+                                        << QStringList{"-i in.avi -f lavfi -i anullsrc=r=48000:cl=stereo -map 0:v:0 "
+                                                       "-map 1:a:0 -shortest"}
+                                        << QStringList{} << QStringList{};
+    QTest::newRow("percent in a picture folder") << "-i in.avi -vcodec png -r 1.0/5.0000 -f image2 /a%b/50%05d/o_%03d.png"
+                                                 << QStringList{" /a%%b/50%%05d/o_%03d.png"} << QStringList{}
+                                                 << QStringList{};
+    QTest::newRow("pattern-like folder, one picture") << "-y -i in.avi -f image2 -vcodec mjpeg -vframes 5 /a%03d/o.THM"
+                                                      << QStringList{"-update 1 /a%03d/o.THM"} << QStringList{}
+                                                      << QStringList{};
+    QTest::newRow("percent in a plain output") << "-i in.avi -vcodec mpeg4 /a%b/o.avi" << QStringList{" /a%b/o.avi"}
+                                               << QStringList{"%%"} << QStringList{};
     QTest::newRow("accepted hints") << "-@ -zoom 2 -nb_ts 1 -web_flash -i in.flv -y o.flv" << QStringList{"-y"}
                                     << QStringList{} << QStringList{};
 }

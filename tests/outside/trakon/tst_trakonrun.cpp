@@ -1,6 +1,8 @@
 #include "mediafixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +35,9 @@ private slots:
     void writesWebPage();
     void quitRequestEndsIncomplete();
     void missingBackEnd();
+    void reasonIsFirstErrorLine();
+    void silentTrackAndPercentFolder();
+    void endsWhenParentDies();
 
 private:
     Run run(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
@@ -193,6 +198,89 @@ void TestTrakonRun::missingBackEnd()
     const Run r = run({"-@", "-i", path("clip.avi"), "-y", path("none.avi")}, env);
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.contains("|Error>>> the program \"/nonexistent/ffmpeg\""));
+}
+
+void TestTrakonRun::reasonIsFirstErrorLine()
+{
+    // ffmpeg's last words are "Error initializing output stream" and
+    // "Conversion failed!"; the cause came first.
+    const Run r = run({"-@", "-i", path("clip.avi"), "-vcodec", "mpeg4", "-an", "-f", "psp", "-y", path("psp.mp4")});
+    QCOMPARE(r.exitCode, 1);
+    const QRegularExpression reason(QStringLiteral("\\|Error>>> conversion failed: (.*)"));
+    const QRegularExpressionMatch m = reason.match(r.err);
+    QVERIFY2(m.hasMatch(), qPrintable(r.err));
+    QVERIFY2(m.captured(1).contains("need one video and one audio stream"), qPrintable(m.captured(1)));
+}
+
+void TestTrakonRun::silentTrackAndPercentFolder()
+{
+    QVERIFY(MediaFixture::makeClip(path("mute.mp4"), 2, "320x240", 25, false));
+    const QString folder = path("50% \"done\"");
+    QVERIFY(QDir().mkpath(folder));
+    const Run psp = run({"-@", "-i", path("mute.mp4"), "-vcodec", "mpeg4", "-s", "320x240", "-acodec", "aac", "-ar",
+                         "48000", "-asilent", "-f", "psp", "-y", folder + "/o.mp4"});
+    QVERIFY2(psp.exitCode == 0, qPrintable(psp.err));
+    const QJsonObject info = MediaFixture::probe(folder + "/o.mp4");
+    QCOMPARE(MediaFixture::stream(info, "audio").value("codec_name").toString(), QStringLiteral("aac"));
+    QVERIFY2(qAbs(MediaFixture::duration(info) - 2.0) < 0.3, qPrintable(QString::number(MediaFixture::duration(info))));
+
+    const Run pictures = run({"-@", "-i", path("mute.mp4"), "-vcodec", "png", "-an", "-r", "1.0/1.0000", "-f",
+                              "image2", "-y", folder + "/p_%02d.png"});
+    QVERIFY2(pictures.exitCode == 0, qPrintable(pictures.err));
+    QVERIFY(QFileInfo::exists(folder + "/p_01.png"));
+    QVERIFY(QFileInfo::exists(folder + "/p_02.png"));
+}
+
+void TestTrakonRun::endsWhenParentDies()
+{
+    const QString live = path("orphan.ts");
+    QCOMPARE(::mkfifo(live.toUtf8().constData(), 0600), 0);
+    QProcess feeder;
+    feeder.start("ffmpeg", {"-nostdin", "-v", "error", "-y", "-re", "-f", "lavfi", "-i",
+                            "testsrc=size=160x120:rate=25:duration=60", "-c:v", "mpeg2video", "-f", "mpegts", live});
+    QVERIFY(feeder.waitForStarted(10000));
+
+    // A parent that is killed while trakon runs: a shell that starts it and waits.
+    const QString output = path("orphan.avi");
+    QProcess parent;
+    parent.start("sh", {"-c", "\"$0\" \"$@\" </dev/null & echo pid=$!; exec sleep 120", MediaFixture::trakonPath(),
+                        "-@", "-i", live, "-vcodec", "mpeg4", "-y", output});
+    QVERIFY(parent.waitForStarted(10000));
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += parent.readAllStandardOutput()).contains("|Time>>> "), 30000);
+    const QRegularExpressionMatch m = QRegularExpression("pid=(\\d+)").match(QString::fromLatin1(out));
+    QVERIFY(m.hasMatch());
+    const pid_t trakon = m.captured(1).toInt();
+    QVERIFY(QFileInfo::exists(output));
+
+    parent.kill();
+    QVERIFY(parent.waitForFinished(5000));
+    // Gone (or only a zombie waiting for its new parent), and so is its ffmpeg.
+    const auto alive = [](pid_t pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        return !text.mid(text.lastIndexOf(')') + 2, 1).startsWith('Z');
+    };
+    const auto ffmpegAlive = [&output]() {
+        for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+            QFile cmdline("/proc/" + entry + "/cmdline");
+            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(output.toUtf8())) {
+                QFile stat("/proc/" + entry + "/stat");
+                if (stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z "))
+                    return true;
+            }
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!alive(trakon), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ffmpegAlive(), 5000);
+    // The unfinished output of the dead run is removed.
+    QVERIFY(!QFileInfo::exists(output));
+
+    feeder.kill();
+    feeder.waitForFinished(5000);
 }
 
 QTEST_GUILESS_MAIN(TestTrakonRun)
