@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 #include <sys/statvfs.h>
@@ -348,6 +349,15 @@ QString cutAtCharacter(const QString& text, int units)
     if (end > 0 && text.at(end - 1).isHighSurrogate())
         --end;
     return text.left(end);
+}
+
+QString plainToolTip(const QString& text)
+{
+    // Exactly what a tool tip would take for markup is escaped; any other
+    // text is shown as it stands already.
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
 QString taskTitleFromPage(const QString& title)

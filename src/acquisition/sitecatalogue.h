@@ -86,6 +86,11 @@ QString taskTitleFromPage(const QString& title);
 // `text` cut to at most `units` UTF-16 units at a character boundary.
 QString cutAtCharacter(const QString& text, int units);
 
+// A text from a page, a server or a file made safe as a tool tip: tool tips
+// show text that looks like markup (Qt::mightBeRichText) as rich text, so
+// such text becomes an escaped paragraph that shows it as it stands.
+QString plainToolTip(const QString& text);
+
 // True when `path` can serve as an output folder: absolute, under "/", none of
 // : * ? " < > | ` ! # after the root, and either not existing yet or a
 // writable folder. On success `path` is rewritten to its absolute form.

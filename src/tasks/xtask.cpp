@@ -28,7 +28,7 @@ XTask::XTask(const QString& id)
 bool XTask::isValidId(const QString& id)
 {
     static const QRegularExpression rule(QStringLiteral(
-        "^[0-9]{1,19}_[0-9]{5,10}_\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
+        "\\A[0-9]{1,19}_[0-9]{5,10}_\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}\\z"));
     return rule.match(id).hasMatch();
 }
 

@@ -8,22 +8,64 @@
 
 #include "contentrange.h"
 #include "redirectpolicy.h"
+#include "taskregistry.h"
 #include "xdownloadtask.h"
 #include "xpref_general.h"
+#include "xpref_network.h"
 #include "xurlcapture.h"
+#include "xwebview.h"
 
 #include <wfpref.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QProcess>
+#include <QWebFrame>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QUrlQuery>
+
+#include <cstring>
+#include <memory>
 #include <QtTest>
 
 namespace {
 constexpr int TaskTimeoutMs = 60000;
+}
+
+// The child of killedEarlyResumesIntoTheSameFile: a program with its own
+// task registry downloads one page through the parent's demo web and runs
+// until it is killed.
+int runKillChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString configDir = QString::fromLocal8Bit(argv[2]);
+    const QString saveDir = QString::fromLocal8Bit(argv[3]);
+    const QString port = QString::fromLocal8Bit(argv[4]);
+    const QString pageUrl = QString::fromLocal8Bit(argv[5]);
+    WfPref::instance()->setProductValue(QStringLiteral("product_codename"), QStringLiteral("tavrio_online_youtube"));
+    XPref_Network* network = XPref_Network::instance();
+    network->setProxyType(QStringLiteral("http"));
+    network->setProxyHost(QStringLiteral("127.0.0.1"));
+    network->setProxyPort(port);
+    emit network->dataChanged();
+    XWebView view;
+    view.page()->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
+    view.page()->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    XUrlCapture::instance()->setWebView(&view);
+
+    TaskRegistry registry(configDir);
+    std::unique_ptr<XTask> made = TaskRegistry::newTask(pageUrl, 0);
+    XTask* task = made.get();
+    task->setSavePath(saveDir);
+    registry.insert(std::move(made));
+    registry.save();
+    if (task->start() != 0)
+        return 1;
+    QTextStream(stdout) << "started" << Qt::endl;
+    return app.exec();
 }
 
 class TestDownloadTask : public QObject
@@ -106,6 +148,7 @@ private slots:
     void faultsFailWithReasonAndKeepThePartialFile();
     void thumbnailNeverLeavesTheWeb();
     void capturePageStopsFetchingOnceCaptured();
+    void killedEarlyResumesIntoTheSameFile();
     void errorAnswerWritesNothing_data();
     void errorAnswerWritesNothing();
     void twentyShortEndsKeepThePartialFile();
@@ -422,6 +465,50 @@ void TestDownloadTask::capturePageStopsFetchingOnceCaptured()
     QCOMPARE(fx.downloadRequests(v).size(), 1);
 }
 
+// A process killed (SIGKILL) in the first moments of a download comes back
+// with the task's file name and resumes into that file: no second file, no
+// orphan, byte-identical.
+void TestDownloadTask::killedEarlyResumesIntoTheSameFile()
+{
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    DemoWebFault slow = streamFault();
+    slow.times = 1;
+    slow.rate = 20000;
+    fx.server().addFault(slow);
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--kill-child", config.path(), fx.saveDir(), QString::number(fx.server().port()), v.pageUrl});
+    QVERIFY(child.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine() || child.state() != QProcess::Running, TaskTimeoutMs);
+    QCOMPARE(child.readLine().trimmed(), QByteArray("started"));
+    QString partial;
+    QTRY_VERIFY_WITH_TIMEOUT(savedFiles().size() == 1
+                                 && QFileInfo(partial = fx.saveDir() + QLatin1Char('/') + savedFiles().first()).size()
+                                     > 0,
+                             TaskTimeoutMs);
+    child.kill();
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    const qint64 kept = QFileInfo(partial).size();
+    QVERIFY(kept > 0 && kept < served.size());
+
+    TaskRegistry registry(config.path());
+    QCOMPARE(registry.downloads().size(), 1);
+    auto* task = static_cast<XDownloadTask*>(registry.downloads().first());
+    QCOMPARE(task->fileName(), partial);
+
+    fx.server().clearRequests();
+    QVERIFY(runToEnd(task));
+    QCOMPARE(task->result(), 1);
+    QCOMPARE(task->fileName(), partial);
+    QCOMPARE(savedFiles().size(), 1);
+    QCOMPARE(CaptureFixture::fileSha256(partial), CaptureFixture::sha256(served));
+    QCOMPARE(fx.downloadRequests(v).first().header("Range"), QByteArray("bytes=") + QByteArray::number(kept - 1) + '-');
+}
+
 void TestDownloadTask::errorAnswerWritesNothing_data()
 {
     QTest::addColumn<int>("status");
@@ -682,5 +769,12 @@ void TestDownloadTask::pauseIsRefused()
     QCOMPARE(task.status(), XTask::DOWNLOADING);
 }
 
-QTEST_MAIN(TestDownloadTask)
+int main(int argc, char** argv)
+{
+    if (argc >= 6 && std::strcmp(argv[1], "--kill-child") == 0)
+        return runKillChild(argc, argv);
+    QApplication app(argc, argv);
+    TestDownloadTask test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_downloadtask.moc"
