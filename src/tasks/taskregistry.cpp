@@ -217,10 +217,13 @@ void TaskRegistry::onTaskDataChanged(XTask* ptask, XTask::DATA_CHANGED changed)
     if (!isStoredField(changed))
         return;
     m_saver->changeOccurred();
-    // A download's new file name is written at once, before its first byte
-    // lands: a process killed in the first seconds then resumes into that
-    // file instead of leaving it behind and starting another.
-    if (changed == XTask::FILE_NAME_CHANGED && ptask && ptask->type() == 0 && !ptask->fileName().isEmpty()
+    // The new file name of a running download is written at once, before
+    // its first byte lands: a process killed in the first seconds then
+    // resumes into that file instead of leaving it behind and starting
+    // another. (Names changed on stopped tasks, in bulk, wait as usual.)
+    const bool downloading = ptask && ptask->type() == 0
+        && (ptask->status() == XTask::DOWNLOADING || ptask->status() == XTask::CAPTURING);
+    if (changed == XTask::FILE_NAME_CHANGED && downloading && !ptask->fileName().isEmpty()
         && findById(ptask->id()) == ptask)
         m_saver->saveIfNeeded();
 }
