@@ -149,6 +149,7 @@ private slots:
     void thumbnailNeverLeavesTheWeb();
     void capturePageStopsFetchingOnceCaptured();
     void killedEarlyResumesIntoTheSameFile();
+    void unwritableFolderIsNamed();
     void errorAnswerWritesNothing_data();
     void errorAnswerWritesNothing();
     void twentyShortEndsKeepThePartialFile();
@@ -507,6 +508,23 @@ void TestDownloadTask::killedEarlyResumesIntoTheSameFile()
     QCOMPARE(savedFiles().size(), 1);
     QCOMPARE(CaptureFixture::fileSha256(partial), CaptureFixture::sha256(served));
     QCOMPARE(fx.downloadRequests(v).first().header("Range"), QByteArray("bytes=") + QByteArray::number(kept - 1) + '-');
+}
+
+void TestDownloadTask::unwritableFolderIsNamed()
+{
+    // A folder that cannot exist: its parent is a file.
+    const QString blocker = fx.saveDir() + QStringLiteral("/plain");
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    XDownloadTask* task = fx.makeTask(v.pageUrl);
+    const QString folder = blocker + QStringLiteral("/videos");
+    task->setSavePath(folder);
+    QVERIFY(runToEnd(task));
+    QCOMPARE(task->result(), -996);
+    QCOMPARE(task->statusText(), QStringLiteral("Reading/writing to file failed!"));
+    QCOMPARE(task->failReason(), XTask::FOLDER_NOT_WRITABLE);
+    QVERIFY(task->failReasonText().contains(QDir::toNativeSeparators(folder)));
 }
 
 void TestDownloadTask::errorAnswerWritesNothing_data()
