@@ -950,6 +950,11 @@ Optionen:
         <translation>Bitrate:</translation>
     </message>
     <message>
+        <location line="+0"/>
+        <source>Status:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <location line="+2"/>
         <source>Open</source>
@@ -1426,6 +1431,58 @@ Optionen:
         <location line="+1"/>
         <source>Finished</source>
         <translation>Umgewandelt</translation>
+    </message>
+</context>
+<context>
+    <name>XTask</name>
+    <message>
+        <location filename="../src/tasks/xtask.cpp"/>
+        <source>The server does not have the video (HTTP %1: not found).</source>
+        <translation>Der Server hat das Video nicht (HTTP %1: nicht gefunden).</translation>
+    </message>
+    <message>
+        <source>The server refused the video (HTTP %1: forbidden).</source>
+        <translation>Der Server verweigert das Video (HTTP %1: verboten).</translation>
+    </message>
+    <message>
+        <source>The server failed (HTTP %1: server error).</source>
+        <translation>Der Server ist gescheitert (HTTP %1: Serverfehler).</translation>
+    </message>
+    <message>
+        <source>The server refused the request (HTTP %1).</source>
+        <translation>Der Server hat die Anfrage abgelehnt (HTTP %1).</translation>
+    </message>
+    <message>
+        <source>The server redirected too many times.</source>
+        <translation>Der Server hat zu oft umgeleitet.</translation>
+    </message>
+    <message>
+        <source>The server redirected to an address that is not a web address.</source>
+        <translation>Der Server hat auf eine Adresse umgeleitet, die keine Webadresse ist.</translation>
+    </message>
+    <message>
+        <source>No data arrived for too long.</source>
+        <translation>Zu lange kamen keine Daten an.</translation>
+    </message>
+    <message>
+        <source>The transfer broke off too often; the partial file is kept.</source>
+        <translation>Die Übertragung ist zu oft abgebrochen; die Teildatei bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>The server&apos;s partial answers do not fit the file; the partial file is kept.</source>
+        <translation>Die Teilantworten des Servers passen nicht zur Datei; die Teildatei bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>The connection to the server failed.</source>
+        <translation>Die Verbindung zum Server ist gescheitert.</translation>
+    </message>
+    <message>
+        <source>The disk is full.</source>
+        <translation>Der Datenträger ist voll.</translation>
+    </message>
+    <message>
+        <source>The folder cannot be written: %1</source>
+        <translation>In den Ordner kann nicht geschrieben werden: %1</translation>
     </message>
 </context>
 <context>

@@ -219,10 +219,12 @@ QByteArray DemoWebConnection::headText(const DemoWebResponse& r) const
     for (const auto& h : r.headers)
         head += h.first + ": " + h.second + "\r\n";
     head += "Date: " + httpDate() + "\r\nServer: demoweb\r\n";
-    // A short end has no length: the body ends where the connection does.
-    if (bodyAllowed(r.status) && r.shortAfter < 0)
+    // A short end or a body without length ends where the connection does.
+    if (bodyAllowed(r.status) && r.chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (bodyAllowed(r.status) && r.shortAfter < 0 && !r.noLength)
         head += "Content-Length: " + QByteArray::number(r.bodySize()) + "\r\n";
-    const bool keep = m_keepAlive && r.shortAfter < 0;
+    const bool keep = m_keepAlive && r.shortAfter < 0 && !r.noLength;
     head += keep ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     return head;
 }
@@ -246,7 +248,7 @@ void DemoWebConnection::begin(const DemoWebResponse& response)
         m_socket->startServerEncryption();
         return;
     }
-    if (response.shortAfter >= 0)
+    if (response.shortAfter >= 0 || response.noLength)
         m_keepAlive = false;
 
     const qint64 full = (m_headOnly || !bodyAllowed(response.status)) ? 0 : response.bodySize();
@@ -268,10 +270,13 @@ void DemoWebConnection::pump()
 {
     if (m_state != State::Writing || m_ending)
         return;
-    while (m_sent < m_limit) {
+    // A stall sends its first bytes, then nothing, and never ends the body.
+    const bool stalls = m_response.stallAfter >= 0 && m_response.stallAfter < m_limit;
+    const qint64 stopAt = stalls ? m_response.stallAfter : m_limit;
+    while (m_sent < stopAt) {
         if (m_socket->bytesToWrite() >= kHighWater)
             return;
-        qint64 n = qMin(m_limit - m_sent, kChunk);
+        qint64 n = qMin(stopAt - m_sent, kChunk);
         if (m_response.rate > 0) {
             const qint64 allowed = m_response.rate * m_rateClock.elapsed() / 1000 - m_sent;
             if (allowed <= 0) {
@@ -287,10 +292,15 @@ void DemoWebConnection::pump()
             chunk = m_server->media().read(m_response.media, m_response.offset + m_sent, n);
         if (chunk.isEmpty())
             break;
-        m_socket->write(chunk);
+        if (m_response.chunked)
+            m_socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+        else
+            m_socket->write(chunk);
         m_sent += chunk.size();
         m_server->noteProgress(m_request.index, m_sent, false);
     }
+    if (stalls)
+        return;
     endOfBody();
 }
 
@@ -310,6 +320,13 @@ void DemoWebConnection::endOfBody()
     }
     const bool cut = m_limit < full;
     if (cut || r.shortAfter >= 0) {
+        close(false);
+        return;
+    }
+    if (r.chunked && bodyAllowed(r.status) && !m_headOnly)
+        m_socket->write("0\r\n\r\n");
+    if (r.noLength) {
+        m_server->noteProgress(m_request.index, m_sent, true);
         close(false);
         return;
     }

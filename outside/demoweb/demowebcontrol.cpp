@@ -29,6 +29,7 @@ QJsonObject faultJson(const DemoWebFault& f)
 {
     QJsonObject o{{QStringLiteral("id"), f.id}, {QStringLiteral("match"), f.match}, {QStringLiteral("times"), f.times}};
     if (f.pageMedia) o.insert(QStringLiteral("pageMedia"), true);
+    if (f.ranged >= 0) o.insert(QStringLiteral("range"), f.ranged);
     if (f.status) o.insert(QStringLiteral("status"), f.status);
     if (!f.redirectTo.isEmpty()) o.insert(QStringLiteral("redirect"), f.redirectTo);
     if (f.cutAfter >= 0) o.insert(QStringLiteral("cut"), double(f.cutAfter));
@@ -38,6 +39,13 @@ QJsonObject faultJson(const DemoWebFault& f)
     if (f.rate > 0) o.insert(QStringLiteral("rate"), double(f.rate));
     if (f.noStream) o.insert(QStringLiteral("noStream"), true);
     if (f.drop) o.insert(QStringLiteral("drop"), true);
+    if (f.badRange)
+        o.insert(QStringLiteral("badRange"),
+                 f.contentRange.isEmpty() ? QStringLiteral("none") : QString::fromLatin1(f.contentRange));
+    if (f.noLength) o.insert(QStringLiteral("noLength"), true);
+    if (f.chunked) o.insert(QStringLiteral("chunked"), true);
+    if (f.gzip) o.insert(QStringLiteral("gzip"), true);
+    if (f.stallAfter >= 0) o.insert(QStringLiteral("stall"), double(f.stallAfter));
     return o;
 }
 
@@ -74,7 +82,8 @@ QJsonObject requestJson(const DemoWebRequest& r)
 const char kHelp[] =
     "demoweb control\n"
     "  /fault?match=TEXT&times=N&status=CODE&redirect=URL&cut=N&reset=N&short=N\n"
-    "         &ignoreRange=1&rate=BYTES_PER_S&noStream=1&drop=1&pageMedia=1   add a fault\n"
+    "         &ignoreRange=1&rate=BYTES_PER_S&noStream=1&drop=1&pageMedia=1\n"
+    "         &badRange=TEXT|none&noLength=1&chunked=1&gzip=1&stall=N&range=0|1   add a fault\n"
     "  /faults              list the faults      /faults/clear     remove them all\n"
     "  /requests            the request log      /requests/clear   empty it\n"
     "  /videos              the catalogue\n"

@@ -32,6 +32,9 @@ bool DemoWebFault::fromQuery(const QUrlQuery& query, DemoWebFault* fault, QStrin
         } else if (key == QLatin1String("times")) {
             ok = readNumber(value, &n) && n >= -1;
             f.times = int(n);
+        } else if (key == QLatin1String("range")) {
+            ok = value == QLatin1String("0") || value == QLatin1String("1");
+            f.ranged = value.toInt();
         } else if (key == QLatin1String("pageMedia")) {
             f.pageMedia = readFlag(value);
         } else if (key == QLatin1String("status")) {
@@ -54,6 +57,18 @@ bool DemoWebFault::fromQuery(const QUrlQuery& query, DemoWebFault* fault, QStrin
             f.noStream = readFlag(value);
         } else if (key == QLatin1String("drop")) {
             f.drop = readFlag(value);
+        } else if (key == QLatin1String("badRange")) {
+            // "none": no Content-Range at all; anything else is sent as it stands.
+            f.badRange = true;
+            f.contentRange = value == QLatin1String("none") ? QByteArray() : value.toLatin1();
+        } else if (key == QLatin1String("noLength")) {
+            f.noLength = readFlag(value);
+        } else if (key == QLatin1String("chunked")) {
+            f.chunked = readFlag(value);
+        } else if (key == QLatin1String("gzip")) {
+            f.gzip = readFlag(value);
+        } else if (key == QLatin1String("stall")) {
+            ok = readNumber(value, &f.stallAfter) && f.stallAfter >= 0;
         } else {
             if (error)
                 *error = QStringLiteral("unknown fault key \"%1\"").arg(key);
@@ -86,4 +101,47 @@ void DemoWebFault::merge(const DemoWebFault& other)
     ignoreRange = ignoreRange || other.ignoreRange;
     noStream = noStream || other.noStream;
     drop = drop || other.drop;
+    if (other.badRange) {
+        badRange = true;
+        contentRange = other.contentRange;
+    }
+    noLength = noLength || other.noLength;
+    chunked = chunked || other.chunked;
+    gzip = gzip || other.gzip;
+    if (other.stallAfter >= 0)
+        stallAfter = other.stallAfter;
+}
+
+namespace {
+
+quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void appendLittleEndian(QByteArray& out, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+} // namespace
+
+QByteArray DemoWebFault::gzipped(const QByteArray& data)
+{
+    // qCompress gives a 4-byte length, then a zlib stream: a 2-byte head, the
+    // raw deflate data and a 4-byte checksum. gzip wraps the same deflate data.
+    const QByteArray zlib = qCompress(data, 6);
+    const QByteArray deflate = zlib.mid(6, zlib.size() - 10);
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    out += deflate;
+    appendLittleEndian(out, crc32(data));
+    appendLittleEndian(out, quint32(data.size()));
+    return out;
 }

@@ -23,6 +23,9 @@ struct DemoWebResponse
     qint64 resetAfter = -1;    // reset after at most this many body bytes
     qint64 shortAfter = -1;    // no length header; end cleanly after this many body bytes
     qint64 rate = 0;           // body bytes per second; 0: unlimited
+    bool noLength = false;     // no length header; end by closing after the whole body
+    bool chunked = false;      // chunked transfer coding
+    qint64 stallAfter = -1;    // stop sending after this many body bytes; the connection stays open
 
     void setHeader(const QByteArray& name, const QByteArray& value)
     {

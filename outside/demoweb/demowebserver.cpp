@@ -326,7 +326,7 @@ DemoWebResponse DemoWebServer::answer(const DemoWebRequest& request)
     DemoWebCatalogue::Match match;
     const bool known = m_catalogue.lookup(request.url, &match);
     const bool pageMedia = known && match.kind != DemoWebCatalogue::Kind::Page && request.hasHeader("Referer");
-    const DemoWebFault fault = takeFaults(request.url.toString(), pageMedia);
+    const DemoWebFault fault = takeFaults(request.url.toString(), pageMedia, request.hasHeader("Range"));
 
     DemoWebResponse r;
     if (fault.drop) {
@@ -339,11 +339,37 @@ DemoWebResponse DemoWebServer::answer(const DemoWebRequest& request)
         r = redirectResponse(302, fault.redirectTo);
     else
         r = answerSite(request, fault);
+    applyBodyFaults(request, fault, &r);
     r.cutAfter = fault.cutAfter;
     r.resetAfter = fault.resetAfter;
     r.shortAfter = fault.shortAfter;
     r.rate = fault.rate;
+    r.noLength = fault.noLength;
+    r.chunked = fault.chunked;
+    r.stallAfter = fault.stallAfter;
     return r;
+}
+
+// The faults that change what a body is: a 206 that does not fit, and a
+// gzip-coded body for a request that accepts it.
+void DemoWebServer::applyBodyFaults(const DemoWebRequest& request, const DemoWebFault& fault, DemoWebResponse* r)
+{
+    const bool mediaBody = !r->media.isEmpty() && (r->status == 200 || r->status == 206);
+    if (fault.badRange && mediaBody) {
+        r->status = 206;
+        r->offset = 0;
+        r->length = m_media.size(r->media);
+        if (fault.contentRange.isEmpty())
+            r->removeHeader("Content-Range");
+        else
+            r->setHeader("Content-Range", fault.contentRange);
+    }
+    if (fault.gzip && (mediaBody || r->status == 200) && request.header("Accept-Encoding").contains("gzip")) {
+        const QByteArray plain = r->media.isEmpty() ? r->body : m_media.read(r->media, r->offset, r->length);
+        r->media.clear();
+        r->body = DemoWebFault::gzipped(plain);
+        r->setHeader("Content-Encoding", "gzip");
+    }
 }
 
 DemoWebResponse DemoWebServer::answerSite(const DemoWebRequest& request, const DemoWebFault& fault)
@@ -486,11 +512,13 @@ DemoWebResponse DemoWebServer::answerMedia(const DemoWebRequest& request, const 
     return r;
 }
 
-DemoWebFault DemoWebServer::takeFaults(const QString& url, bool pageMedia)
+DemoWebFault DemoWebServer::takeFaults(const QString& url, bool pageMedia, bool ranged)
 {
     DemoWebFault effect;
     for (DemoWebFault& f : m_faults) {
         if (f.times == 0 || (pageMedia && !f.pageMedia))
+            continue;
+        if (f.ranged >= 0 && (f.ranged == 1) != ranged)
             continue;
         if (!f.match.isEmpty() && !url.contains(f.match))
             continue;

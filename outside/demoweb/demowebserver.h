@@ -108,7 +108,8 @@ private:
     DemoWebResponse answerSite(const DemoWebRequest& request, const DemoWebFault& fault);
     DemoWebResponse answerLogin(const DemoWebRequest& request);
     DemoWebResponse answerMedia(const DemoWebRequest& request, const QString& name, bool ignoreRange);
-    DemoWebFault takeFaults(const QString& url, bool pageMedia);
+    DemoWebFault takeFaults(const QString& url, bool pageMedia, bool ranged);
+    void applyBodyFaults(const DemoWebRequest& request, const DemoWebFault& fault, DemoWebResponse* r);
     bool hasSession(const DemoWebRequest& request) const;
     DemoWebRequest* logEntry(int index);
 

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <sys/statvfs.h>
 
@@ -289,16 +291,117 @@ QString fileSuffix(const QString& path)
     return path.mid(dot + 1);
 }
 
+namespace {
+
+bool isControl(QChar c)
+{
+    const ushort u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+// The character of a numeric reference ("#38", "#x26"); empty when it names
+// no valid character.
+QString numericReference(const QString& body)
+{
+    bool ok = false;
+    const bool hex = body.size() > 1 && (body.at(1) == QLatin1Char('x') || body.at(1) == QLatin1Char('X'));
+    const QString digits = body.mid(hex ? 2 : 1);
+    if (digits.isEmpty() || digits.size() > 8)
+        return QString();
+    const uint code = digits.toUInt(&ok, hex ? 16 : 10);
+    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return QString();
+    const char32_t c = code;
+    return QString::fromUcs4(&c, 1);
+}
+
+// The character of a named reference, read by Qt's HTML parser; empty when
+// the name is unknown.
+QString namedReference(const QString& name)
+{
+    for (const QChar c : name) {
+        if (!c.isLetterOrNumber())
+            return QString();
+    }
+    const QString reference = QLatin1Char('&') + name + QLatin1Char(';');
+    const QString decoded = QTextDocumentFragment::fromHtml(reference).toPlainText();
+    return (decoded.isEmpty() || decoded == reference || decoded.size() > 2) ? QString() : decoded;
+}
+
+} // namespace
+
 QString cleanFileName(const QString& name)
 {
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|`!#");
     QString clean;
     clean.reserve(name.size());
     for (const QChar c : name) {
-        if (!forbidden.contains(c))
+        if (isControl(c))
+            clean.append(QLatin1Char(' '));
+        else if (!forbidden.contains(c))
             clean.append(c);
     }
     return clean;
+}
+
+QString decodeCharacterReferences(const QString& text)
+{
+    // Longest reference looked at, "&" and ";" included.
+    constexpr int LongestReference = 34;
+    QString out;
+    out.reserve(text.size());
+    int i = 0;
+    while (i < text.size()) {
+        const int amp = text.indexOf(QLatin1Char('&'), i);
+        if (amp < 0) {
+            out += text.midRef(i);
+            break;
+        }
+        out += text.midRef(i, amp - i);
+        const int semicolon = text.indexOf(QLatin1Char(';'), amp + 1);
+        QString decoded;
+        if (semicolon > amp + 1 && semicolon - amp < LongestReference) {
+            const QString body = text.mid(amp + 1, semicolon - amp - 1);
+            decoded = body.startsWith(QLatin1Char('#')) ? numericReference(body) : namedReference(body);
+        }
+        if (decoded.isEmpty()) {
+            out += QLatin1Char('&');
+            i = amp + 1;
+        } else {
+            out += decoded;
+            i = semicolon + 1;
+        }
+    }
+    return out;
+}
+
+QString cutAtCharacter(const QString& text, int units)
+{
+    if (text.size() <= units)
+        return text;
+    int end = units;
+    if (end > 0 && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end);
+}
+
+QString plainToolTip(const QString& text)
+{
+    // Exactly what a tool tip would take for markup is escaped; any other
+    // text is shown as it stands already.
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
+QString taskTitleFromPage(const QString& title)
+{
+    QString clean = decodeCharacterReferences(title);
+    for (QChar& c : clean) {
+        if (isControl(c))
+            c = QLatin1Char(' ');
+    }
+    return cutAtCharacter(clean, MaxTitleLength);
 }
 
 bool isValidSaveDir(QString& path)

@@ -80,8 +80,31 @@ QString siteNameOf(const QString& address);
 // begins the name.
 QString fileSuffix(const QString& path);
 
-// `name` without any of the characters \ / : * ? " < > | ` ! #
+// `name` without any of the characters \ / : * ? " < > | ` ! #, and with a
+// blank for every control character (below U+0020, and U+007F to U+009F).
 QString cleanFileName(const QString& name);
+
+// Longest task title, in characters (a character outside the Basic
+// Multilingual Plane counts as its two UTF-16 units).
+constexpr int MaxTitleLength = 248;
+
+// The text with its HTML character references decoded: named ones ("&amp;",
+// "&eacute;"), decimal ("&#38;") and hexadecimal ("&#x26;"). A reference
+// that names nothing, or no valid character, is kept as it stands.
+QString decodeCharacterReferences(const QString& text);
+
+// A page title made fit to name a task: character references decoded,
+// control characters replaced by a blank, and cut to MaxTitleLength UTF-16
+// units without splitting a surrogate pair.
+QString taskTitleFromPage(const QString& title);
+
+// `text` cut to at most `units` UTF-16 units at a character boundary.
+QString cutAtCharacter(const QString& text, int units);
+
+// A text from a page, a server or a file made safe as a tool tip: tool tips
+// show text that looks like markup (Qt::mightBeRichText) as rich text, so
+// such text becomes an escaped paragraph that shows it as it stands.
+QString plainToolTip(const QString& text);
 
 // True when `path` can serve as an output folder: absolute, under "/", none of
 // : * ? " < > | ` ! # after the root, and either a writable folder or not

@@ -1,5 +1,6 @@
 #include "xdownloadtask.h"
 
+#include "contentrange.h"
 #include "networkaccessmanager.h"
 #include "sitecatalogue.h"
 #include "xpref_general.h"
@@ -26,18 +27,16 @@ qint64 wholeBlocks(qint64 bytes, int blockSize)
     return bytes - bytes % blockSize;
 }
 
-// Start offset of a "Content-Range: bytes a-b/total" header; -1 without one.
-qint64 contentRangeStart(const QNetworkReply* reply)
+int httpStatus(const QNetworkReply* reply)
 {
-    const QByteArray value = reply->rawHeader("Content-Range").trimmed();
-    if (!value.startsWith("bytes "))
-        return -1;
-    const int dash = value.indexOf('-');
-    if (dash < 0)
-        return -1;
-    bool ok = false;
-    const qint64 start = value.mid(6, dash - 6).trimmed().toLongLong(&ok);
-    return ok ? start : -1;
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// True when the folder of `path` exists and can be written.
+bool folderWritable(const QString& path)
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    return folder.isDir() && folder.isWritable();
 }
 
 } // namespace
@@ -58,6 +57,9 @@ void XDownloadTask::init()
     m_reReadTimer.setSingleShot(true);
     m_reReadTimer.setInterval(ReReadMs);
     connect(&m_reReadTimer, &QTimer::timeout, this, &XDownloadTask::downloadTimeOut);
+    m_noDataTimer.setSingleShot(true);
+    m_noDataTimer.setInterval(NoDataTimeoutMs);
+    connect(&m_noDataTimer, &QTimer::timeout, this, &XDownloadTask::noDataTimeOut);
 }
 
 XDownloadTask::~XDownloadTask()
@@ -67,6 +69,7 @@ XDownloadTask::~XDownloadTask()
     if (status() == CAPTURING)
         XUrlCapture::instance()->removeTask(this);
     m_reReadTimer.stop();
+    m_noDataTimer.stop();
     releaseReply();
     releaseThumbReply();
     m_file.close();
@@ -102,9 +105,13 @@ int XDownloadTask::start()
     if (result() != 0 && !srcUrl().isEmpty())
         replaceUrlQuietly(srcUrl());
     setResult(0);
+    setFailReason(NO_REASON);
     m_retries = 0;
     m_expected = 0;
     m_speed = 0;
+    m_withoutRange = false;
+    m_redirects.reset();
+    m_thumbRedirects.reset();
     setStatus(CAPTURING);
     if (!XUrlCapture::instance()->addTask(this)) {
         setResult(-998);
@@ -129,6 +136,7 @@ int XDownloadTask::stop()
         setStatus(STOPPED);
     }
     m_reReadTimer.stop();
+    m_noDataTimer.stop();
     releaseReply();
     // The scheduler stops every task that has ended; a thumbnail still on
     // its way then finishes. Stopping a running task drops it.
@@ -154,23 +162,47 @@ void XDownloadTask::urlCaptured(const QString& videoUrl)
 {
     if (!m_streamUrl.isEmpty() || status() == STOPPED)
         return;
-    m_streamUrl = videoUrl;
-    QNetworkRequest request{QUrl(videoUrl)};
+    m_redirects.reset();
+    sendRequest(videoUrl);
+}
+
+// Sends the GET for `url`, resuming the file with a range unless the server's
+// ranges proved unusable. Never fetches anything but http and https.
+void XDownloadTask::sendRequest(const QString& url)
+{
+    m_streamUrl = url;
+    const QUrl address(url);
+    if (!RedirectPolicy::isWebUrl(address)) {
+        qCDebug(lcDownload) << "not a web address" << url;
+        failWith(-998, REDIRECT_REFUSED);
+        return;
+    }
+    QNetworkRequest request{address};
+    // Compressed answers lose their length in the network layer, and the
+    // length is what tells a complete transfer from a short one.
+    request.setRawHeader("Accept-Encoding", "identity");
 
     qint64 existing = 0;
-    if (!fileName().isEmpty())
+    if (!fileName().isEmpty() && !m_withoutRange)
         existing = QFileInfo(fileName()).size();
+    m_overlapChecked = true;
     if (existing > 0) {
         // One byte is fetched again: the answer then always carries data, and
-        // its first byte overwrites the file's last one.
+        // its first byte, which overwrites the file's last one, must equal it.
         m_resumeOffset = existing - 1;
+        QFile current(fileName());
+        if (current.open(QIODevice::ReadOnly) && current.seek(m_resumeOffset) && current.getChar(&m_overlapByte))
+            m_overlapChecked = false;
         request.setRawHeader("Range", QStringLiteral("bytes=%1-").arg(m_resumeOffset).toLatin1());
     } else {
         m_resumeOffset = 0;
     }
+    m_rangeSent = existing > 0;
     m_expected = 0;
+    m_expectedEnd = -1;
     m_answer = Unchecked;
     m_wroteThisReply = false;
+    m_stalled = false;
 
     NetworkAccessManager* manager = NetworkAccessManager::instance();
     manager->setVideoUrl(m_streamUrl);
@@ -191,6 +223,7 @@ void XDownloadTask::urlCaptured(const QString& videoUrl)
     m_window = 0;
     m_lastAvailable = 0;
     m_trend = 0;
+    m_noDataTimer.start();
     connect(m_reply, &QNetworkReply::readyRead, this, &XDownloadTask::downloadReadyRead);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &XDownloadTask::error);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &XDownloadTask::downloadProgress);
@@ -206,13 +239,14 @@ XDownloadTask::Answer XDownloadTask::checkAnswer()
 {
     if (m_answer != Unchecked || !m_reply)
         return m_answer;
-    m_lengthKnown = m_reply->header(QNetworkRequest::ContentLengthHeader).isValid();
     const QVariant code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!code.isValid()) {
-        // Not HTTP (a local file, for one): the body is the stream.
-        m_answer = Body;
+        // Only HTTP answers are ever taken.
+        m_answer = Refused;
         return m_answer;
     }
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    m_lengthKnown = length.isValid();
     const int status = code.toInt();
     if (status >= 300 && status < 400
         && !m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl().isEmpty()) {
@@ -220,16 +254,50 @@ XDownloadTask::Answer XDownloadTask::checkAnswer()
     } else if (status == 200) {
         // The server ignored the range: its body is the whole stream.
         m_resumeOffset = 0;
+        m_overlapChecked = true;
+        m_expectedEnd = m_lengthKnown ? length.toLongLong() : -1;
         m_answer = Body;
     } else if (status == 206) {
-        const qint64 start = contentRangeStart(m_reply);
-        m_answer = (start < 0 || start == m_resumeOffset) ? Body : Refused;
+        m_answer = checkPartialAnswer();
+    } else if (status == 416 && m_rangeSent) {
+        // The file is longer than the stream: it is not this stream's start.
+        m_answer = Misfit;
     } else {
         m_answer = Refused;
     }
-    if (m_answer == Refused)
-        qCDebug(lcDownload) << "refused answer" << status << m_streamUrl;
+    if (m_answer == Refused || m_answer == Misfit)
+        qCDebug(lcDownload) << "refused answer" << status << m_reply->rawHeader("Content-Range") << m_streamUrl;
     return m_answer;
+}
+
+// A 206 answer is placed in the file only when its Content-Range says where:
+// it must start at the requested byte (0 without a range), and its length
+// must agree with the Content-Length when there is one.
+XDownloadTask::Answer XDownloadTask::checkPartialAnswer()
+{
+    const ContentRange range = ContentRange::parse(m_reply->rawHeader("Content-Range"));
+    if (!range.isValid() || range.first() != m_resumeOffset)
+        return Misfit;
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() != range.length())
+        return Misfit;
+    m_lengthKnown = true;
+    // A range that stops before the end leaves the rest for a resume.
+    m_expectedEnd = range.total() >= 0 ? range.total() : range.last() + 1;
+    return Body;
+}
+
+// The first byte of a resumed answer overwrites the file's last byte; when
+// they differ, the server sends another stream than the file holds.
+bool XDownloadTask::firstByteFits()
+{
+    if (m_overlapChecked)
+        return true;
+    char first = 0;
+    if (m_reply->peek(&first, 1) != 1)
+        return true; // decided at the next read
+    m_overlapChecked = true;
+    return first == m_overlapByte;
 }
 
 QString XDownloadTask::extensionFromContentType() const
@@ -252,9 +320,8 @@ bool XDownloadTask::openOutput()
 {
     if (m_file.isOpen())
         return true;
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid())
-        setFileSize(m_resumeOffset + length.toLongLong());
+    if (m_expectedEnd > 0)
+        setFileSize(m_expectedEnd);
 
     QString ext = extensionFromContentType();
     // A partial file keeps its name: the bytes it holds are the beginning of
@@ -266,10 +333,16 @@ bool XDownloadTask::openOutput()
             ext = QStringLiteral("flv");
         if (title().isEmpty())
             setTitle(QStringLiteral("download"));
+        // The name is announced (and so stored) before the file is made or
+        // any byte lands in it: a process killed at any moment resumes into
+        // this same file.
         setFileName(uniqueFilePath(ext));
     }
     if (fileName().isEmpty()) {
         setResult(-997);
+        const QString folder = tempSavePath().isEmpty() ? savePath() : tempSavePath();
+        if (!folder.isEmpty() && !QFileInfo(folder).isWritable())
+            setFailReason(FOLDER_NOT_WRITABLE);
         return false;
     }
     // Never O_APPEND: an append-mode file writes at its end whatever the
@@ -277,6 +350,8 @@ bool XDownloadTask::openOutput()
     m_file.setFileName(fileName());
     if (!m_file.open(QIODevice::ReadWrite)) {
         setResult(-996);
+        if (!folderWritable(fileName()))
+            setFailReason(FOLDER_NOT_WRITABLE);
         return false;
     }
     if (m_file.size() < m_resumeOffset || !m_file.resize(m_resumeOffset) || !m_file.seek(m_resumeOffset)) {
@@ -289,6 +364,13 @@ bool XDownloadTask::openOutput()
         m_blockSize = 4096;
     m_window = 0;
     return true;
+}
+
+// A failed write names a full disk as such.
+void XDownloadTask::failOnFileError(int code, const QFileDevice& file)
+{
+    const bool full = file.error() == QFileDevice::ResourceError;
+    failWith(code, full ? DISK_FULL : NO_REASON);
 }
 
 qint64 XDownloadTask::readToFile(qint64 n)
@@ -319,15 +401,21 @@ void XDownloadTask::downloadReadyRead()
 {
     if (!m_reply || status() == STOPPED)
         return;
+    if (m_reply->bytesAvailable() > 0)
+        m_noDataTimer.start();
     const Answer answer = checkAnswer();
     if (answer == Redirect)
         return; // finished() follows the target
     if (answer == Refused) {
-        failWith(-998);
+        failWith(-998, HTTP_STATUS, httpStatus(m_reply));
+        return;
+    }
+    if (answer == Misfit || !firstByteFits()) {
+        restartWithoutRange();
         return;
     }
     if (!m_file.isOpen() && !openOutput()) {
-        failWith(result());
+        failWith(result(), failReason());
         return;
     }
 
@@ -355,7 +443,7 @@ void XDownloadTask::downloadReadyRead()
     }
 
     if (n > 0 && readToFile(n) < 0) {
-        failWith(-995);
+        failOnFileError(-995, m_file);
         return;
     }
     if (m_speedLimit <= 0) {
@@ -402,14 +490,65 @@ qint64 XDownloadTask::limitedBufferSize() const
 
 // Ends the download at once with a failure: the answer is dropped so that
 // nothing more of it is read, and the file keeps what it holds.
-void XDownloadTask::failWith(int code)
+void XDownloadTask::failWith(int code, FAIL_REASON reason, int httpStatus)
 {
     m_reReadTimer.stop();
+    m_noDataTimer.stop();
     releaseReply();
     m_file.close();
     m_speed = 0;
     setResult(code);
+    setFailReason(reason, httpStatus);
     setStatus(STOPPED);
+}
+
+// The server's partial answer does not continue the file (no or a wrong
+// Content-Range, a range past the stream, another first byte): nothing of it
+// is written. The stream is asked for again without a range and replaces the
+// file from byte 0 once it arrives; when even that does not fit, the task
+// fails and the partial file stays as it is.
+void XDownloadTask::restartWithoutRange()
+{
+    if (m_withoutRange) {
+        failWith(-998, BAD_RANGE);
+        return;
+    }
+    qCDebug(lcDownload) << "the partial answer does not fit; starting again from byte 0" << m_streamUrl;
+    m_withoutRange = true;
+    m_reReadTimer.stop();
+    releaseReply();
+    m_file.close();
+    const QString again = m_streamUrl;
+    m_streamUrl.clear();
+    sendRequest(again);
+}
+
+// A transfer that ended early (a broken connection, a stall, a short body)
+// is resumed from the file's length, up to MaxRetries times.
+void XDownloadTask::resumeAfterShortEnd()
+{
+    ++m_retries;
+    if (m_retries >= MaxRetries) {
+        failWith(-998, m_stalled ? NO_DATA : RETRIES_USED_UP);
+        return;
+    }
+    qCDebug(lcDownload) << "resume" << m_retries << m_streamUrl;
+    releaseReply();
+    const QString again = m_streamUrl;
+    m_streamUrl.clear();
+    m_redirects.reset();
+    sendRequest(again);
+}
+
+// Nothing arrived for too long (or the connection was never made): the
+// transfer is dropped and resumed like any short end.
+void XDownloadTask::noDataTimeOut()
+{
+    if (!m_reply || status() == STOPPED)
+        return;
+    qCDebug(lcDownload) << "no data for" << m_noDataTimer.interval() << "ms" << m_streamUrl;
+    m_stalled = true;
+    m_reply->abort(); // finished() follows
 }
 
 // Steers the reply's read buffer of a limited download: while data piles up
@@ -452,7 +591,10 @@ void XDownloadTask::error()
 
 void XDownloadTask::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
-    if (!m_reply || checkAnswer() != Body)
+    if (!m_reply)
+        return;
+    m_noDataTimer.start();
+    if (checkAnswer() != Body)
         return;
     // At its end the network layer reports an answer without a length as
     // complete; only a length the server announced can tell a short end.
@@ -477,57 +619,87 @@ void XDownloadTask::finished()
 {
     m_speed = 0;
     m_reReadTimer.stop();
+    m_noDataTimer.stop();
     if (!m_reply)
         return;
     const QNetworkReply::NetworkError netError = m_reply->error();
     const Answer answer = checkAnswer();
 
     // A redirect before any data restarts the request at its target.
-    if (answer == Redirect && !m_file.isOpen()) {
-        const QUrl target = m_reply->url().resolved(
-            m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
-        releaseReply();
-        m_streamUrl.clear();
-        urlCaptured(target.toString());
+    if (answer == Redirect && !m_file.isOpen() && !m_stalled) {
+        followRedirect();
+        return;
+    }
+    if (answer == Misfit || (answer == Body && m_reply->bytesAvailable() > 0 && !firstByteFits())) {
+        restartWithoutRange();
         return;
     }
 
-    if (answer == Refused) {
+    if (answer == Refused && !m_stalled) {
         setResult(-998);
-    } else if (result() >= 0 && m_file.isOpen() && readToFile(m_reply->bytesAvailable()) < 0) {
-        setResult(-995);
+        setFailReason(HTTP_STATUS, httpStatus(m_reply));
+    } else if (answer == Body && result() >= 0 && m_reply->bytesAvailable() > 0) {
+        // What is still waiting: the remainder below a block, or the whole
+        // answer when it arrived at once.
+        if (!m_file.isOpen() && !openOutput()) {
+            // openOutput() set the result and its reason.
+        } else if (readToFile(m_reply->bytesAvailable()) < 0) {
+            setResult(-995);
+            if (m_file.error() == QFileDevice::ResourceError)
+                setFailReason(DISK_FULL);
+        }
     }
     // An error before any byte of this answer arrived is a failure; one in
-    // the middle of the transfer is an early end whose bytes are kept.
-    if (result() == 0 && netError != QNetworkReply::NoError && !m_wroteThisReply)
+    // the middle of the transfer, or a stall, is an early end whose bytes
+    // are kept.
+    if (result() == 0 && netError != QNetworkReply::NoError && !m_wroteThisReply && !m_stalled) {
         setResult(-998);
+        setFailReason(answer == Refused ? HTTP_STATUS : CONNECTION_FAILED, httpStatus(m_reply));
+    }
 
     if (m_file.isOpen()) {
-        if (result() == 0 && m_expected > 0 && m_file.size() == m_resumeOffset + m_expected) {
-            setFileSize(m_file.size());
-            setProgress(100);
-            setResult(1);
+        if (result() == 0 && netError == QNetworkReply::NoError && !m_stalled && m_wroteThisReply) {
+            const qint64 size = m_file.size();
+            // Complete: exactly the announced length, or, without one, an
+            // answer that ended cleanly.
+            if (m_expectedEnd < 0 || size == m_expectedEnd) {
+                setFileSize(size);
+                setProgress(100);
+                setResult(1);
+            }
         }
         m_file.close();
     }
 
     if (status() != STOPPED) {
         if (result() == 0) {
-            ++m_retries;
-            if (m_retries >= MaxRetries) {
-                setResult(-998);
-            } else {
-                qCDebug(lcDownload) << "resume" << m_retries << m_streamUrl;
-                releaseReply();
-                const QString again = m_streamUrl;
-                m_streamUrl.clear();
-                urlCaptured(again);
-                return;
-            }
+            resumeAfterShortEnd();
+            return;
         }
         setStatus(STOPPED);
     }
     releaseReply();
+}
+
+// Follows a redirect of the stream before any data: only to http and https,
+// and not for ever.
+void XDownloadTask::followRedirect()
+{
+    const QUrl target = m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    switch (m_redirects.next(m_reply->url(), target)) {
+    case RedirectPolicy::NotWeb:
+        qCDebug(lcDownload) << "redirect refused" << m_redirects.target();
+        failWith(-998, REDIRECT_REFUSED);
+        return;
+    case RedirectPolicy::TooMany:
+        failWith(-998, TOO_MANY_REDIRECTS);
+        return;
+    case RedirectPolicy::Follow:
+        break;
+    }
+    releaseReply();
+    m_streamUrl.clear();
+    sendRequest(m_redirects.target().toString(QUrl::FullyEncoded));
 }
 
 void XDownloadTask::urlCaptureFailed(int error)
@@ -541,8 +713,16 @@ void XDownloadTask::thumbnailCaptured(const QString& imageUrl)
     if (!thumbFileName().isEmpty() || status() == STOPPED)
         return;
     releaseThumbReply();
+    // The address comes from the page: only a web address is fetched.
+    if (!RedirectPolicy::isWebUrl(QUrl(imageUrl))) {
+        qCDebug(lcDownload) << "thumbnail address refused" << imageUrl;
+        m_thumbnailUrl.clear();
+        return;
+    }
     m_thumbnailUrl = imageUrl;
-    m_thumbReply = NetworkAccessManager::instance()->get(QNetworkRequest(QUrl(imageUrl)));
+    QNetworkRequest request{QUrl(imageUrl)};
+    request.setTransferTimeout(NoDataTimeoutMs);
+    m_thumbReply = NetworkAccessManager::instance()->get(request);
     if (!m_thumbReply || m_thumbReply->error() != QNetworkReply::NoError) {
         thumbnailFinished();
         return;
@@ -586,8 +766,14 @@ void XDownloadTask::thumbnailFinished()
     if (m_thumbReply->error() == QNetworkReply::NoError && !m_thumbFile.isOpen()) {
         const QUrl target = m_thumbReply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (!target.isEmpty()) {
-            const QString next = m_thumbReply->url().resolved(target).toString();
+            const bool follow = m_thumbRedirects.next(m_thumbReply->url(), target) == RedirectPolicy::Follow;
+            const QString next = m_thumbRedirects.target().toString(QUrl::FullyEncoded);
             releaseThumbReply();
+            if (!follow) {
+                qCDebug(lcDownload) << "thumbnail redirect refused" << next;
+                m_thumbnailUrl.clear();
+                return;
+            }
             setThumbFileName(QString());
             thumbnailCaptured(next);
             return;

@@ -1,6 +1,7 @@
 #ifndef XDOWNLOADTASK_H
 #define XDOWNLOADTASK_H
 
+#include "redirectpolicy.h"
 #include "xtask.h"
 
 #include <QByteArray>
@@ -21,8 +22,15 @@ class QNetworkReply;
 //
 // Only the body of a 200 or 206 answer is ever written to the output file: a
 // 200 answer to a resumed request starts the file again from byte 0, a 206
-// answer continues it, and any other final status fails the task with -998
-// without writing anything.
+// answer continues it only when its Content-Range starts at the requested
+// byte (and its first byte is the file's last one), and any other final
+// status fails the task with -998 without writing anything. A 206 that does
+// not fit starts the file again from byte 0 without a range. Redirects are
+// followed to http and https only, at most RedirectPolicy::MaxRedirects in a
+// row. A transfer that receives nothing for noDataTimeoutMs() is aborted and
+// resumed like any short end. The task is finished only when the file holds
+// exactly the announced length, or, when no length was announced, when the
+// answer ended cleanly with data.
 class XDownloadTask : public XTask
 {
     Q_OBJECT
@@ -45,12 +53,20 @@ public:
     // Incomplete ends of the current download so far.
     int retries() const { return m_retries; }
 
+    // How long a transfer may receive nothing (the connection included)
+    // before it is aborted and resumed; NoDataTimeoutMs unless a test sets
+    // a shorter time.
+    int noDataTimeoutMs() const { return m_noDataTimer.interval(); }
+    void setNoDataTimeoutMs(int ms) { m_noDataTimer.setInterval(ms); }
+
     // Incomplete ends tolerated before a download fails.
     static constexpr int MaxRetries = 20;
     // Length of the speed measurement window, in milliseconds.
     static constexpr int SpeedWindowMs = 300;
     // Delay of the follow-up read of a limited download, in milliseconds.
     static constexpr int ReReadMs = 350;
+    // Time without any received byte after which a transfer is given up.
+    static constexpr int NoDataTimeoutMs = 60000;
 
 public slots:
     void urlCaptured(const QString& videoUrl);
@@ -67,20 +83,28 @@ private slots:
     void thumbnailDownloadReadyRead();
     void thumbnailError();
     void thumbnailFinished();
+    void noDataTimeOut();
 
 private:
     // What the status line of the stream answer allows.
-    enum Answer { Unchecked, Body, Redirect, Refused };
+    enum Answer { Unchecked, Body, Redirect, Refused, Misfit };
 
     void init();
     Answer checkAnswer();
+    Answer checkPartialAnswer();
+    bool firstByteFits();
+    void sendRequest(const QString& url);
+    void followRedirect();
+    void restartWithoutRange();
+    void resumeAfterShortEnd();
     bool openOutput();
+    void failOnFileError(int code, const QFileDevice& file);
     QString extensionFromContentType() const;
     qint64 readToFile(qint64 n);
     void throttleReadBuffer(qint64 n);
     void requestMore();
     void setReadBuffer(qint64 size);
-    void failWith(int code);
+    void failWith(int code, FAIL_REASON reason = NO_REASON, int httpStatus = 0);
     qint64 limitedBufferSize() const;
     qint64 unlimitedBufferSize() const;
     void releaseReply();
@@ -96,6 +120,16 @@ private:
     QString m_thumbTempName;
     qint64 m_resumeOffset = 0;
     qint64 m_expected = 0;
+    // File size at which the current answer is complete; -1: no length known.
+    qint64 m_expectedEnd = -1;
+    bool m_rangeSent = false;
+    char m_overlapByte = 0;     // the file's last byte, fetched again by a resume
+    bool m_overlapChecked = false;
+    bool m_withoutRange = false; // the server's ranges did not fit: whole answers only
+    bool m_stalled = false;
+    RedirectPolicy m_redirects;
+    RedirectPolicy m_thumbRedirects;
+    QTimer m_noDataTimer;
     int m_retries = 0;
     int m_speed = 0;
     int m_speedLimit = 0;

@@ -2,6 +2,7 @@
 
 #include "minibrowsernetworkaccessmanager.h"
 #include "networkaccessmanager.h"
+#include "redirectpolicy.h"
 #include "sitecatalogue.h"
 #include "sitehosts.h"
 #include "xdownloadtask.h"
@@ -24,13 +25,10 @@ const char IdlePage[] = "<html><body>Url Capture Finished!</body></html>";
 const char LoginSuccessPage[] = "<html><body>Login success!</body></html>";
 const char LoginFailPage[] = "<html><body>Login fail!</body></html>";
 
-// Titles are cut to this many characters before they name a task.
-constexpr int MaxTitleLength = 248;
-
 void applyPageInfo(XDownloadTask* task, const PageInfo& info)
 {
     if (task->title().isEmpty())
-        task->setTitle(info.title.left(MaxTitleLength));
+        task->setTitle(taskTitleFromPage(info.title));
     task->setDuration(info.duration.toInt());
 }
 
@@ -173,6 +171,8 @@ void XUrlCapture::stopCurrent()
     m_captured = false;
     showPage(IdlePage);
     m_pageUrl.clear();
+    if (m_webView && NetworkAccessManager::instance()->refusedPage() == m_webView->page())
+        NetworkAccessManager::instance()->setRefusedPage(nullptr);
 }
 
 void XUrlCapture::beginOne()
@@ -221,6 +221,10 @@ bool XUrlCapture::checkRequest(const QUrl& url)
         emit thumbnailCaptured(info.thumbnailUrl);
     m_capturedUrl = address;
     qCDebug(lcCapture).noquote() << "captured:" << address << "page:" << m_pageUrl;
+    // The download fetches the stream; the page's own player must not (it
+    // would fetch megabytes of every stream alongside), so the page's
+    // requests, this one included, are refused from here on.
+    NetworkAccessManager::instance()->setRefusedPage(m_webView->page());
     // Queued: the hand-over never runs inside the manager's request creation.
     m_capturedTimer.start();
     return false;
@@ -348,11 +352,18 @@ void XUrlCapture::loginWeb()
         loginFinished();
         return;
     }
+    // The password goes to a web address only.
+    if (!RedirectPolicy::isWebUrl(QUrl(loginUrl))) {
+        m_loginState = LOGIN_NOT_SENT;
+        loginFinished();
+        return;
+    }
     // Both values are percent-encoded, so that "&", "=", "+" and non-ASCII
     // characters reach the site as typed.
     const QByteArray body = "mail=" + QUrl::toPercentEncoding(user) + "&password=" + QUrl::toPercentEncoding(password);
     QNetworkRequest request{QUrl(loginUrl)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setTransferTimeout(XDownloadTask::NoDataTimeoutMs);
     m_loginReply = NetworkAccessManager::instance()->post(request, body);
     if (!m_loginReply || m_loginReply->url().isEmpty()) {
         m_loginState = LOGIN_NOT_SENT;
@@ -401,9 +412,13 @@ void XUrlCapture::loginFinished()
     if (m_loginReply && m_loginState == 0) {
         const int status = m_loginReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 302) {
-            const QString target =
-                m_loginReply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl().toString();
+            const QUrl targetUrl = m_loginReply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+            const QString target = targetUrl.toString();
             if (target.indexOf(QLatin1String("login_form")) > 0 || target.indexOf(QLatin1String("cant_login")) > 0)
+                m_loginState = LOGIN_REJECTED;
+            // The redirect is never followed; one that leaves the web is no
+            // log-in the site confirmed.
+            if (!RedirectPolicy::isWebUrl(m_loginReply->url().resolved(targetUrl)))
                 m_loginState = LOGIN_REJECTED;
         }
     }

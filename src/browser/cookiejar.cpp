@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QMetaEnum>
 #include <QMetaType>
 #include <QSettings>
@@ -27,6 +28,39 @@ bool privateBrowsing()
 bool sortedContains(const QStringList& list, const QString& host)
 {
     return std::binary_search(list.cbegin(), list.cend(), host);
+}
+
+QList<QNetworkCookie> lasting(QList<QNetworkCookie> cookies)
+{
+    cookies.erase(std::remove_if(cookies.begin(), cookies.end(),
+                                 [](const QNetworkCookie& cookie) { return cookie.isSessionCookie(); }),
+                  cookies.end());
+    return cookies;
+}
+
+const QNetworkCookie* findSame(const QList<QNetworkCookie>& list, const QNetworkCookie& cookie)
+{
+    for (const QNetworkCookie& other : list) {
+        if (other.hasSameIdentifier(cookie))
+            return &other;
+    }
+    return nullptr;
+}
+
+bool expired(const QNetworkCookie& cookie, const QDateTime& now)
+{
+    return !cookie.isSessionCookie() && cookie.expirationDate() < now;
+}
+
+// Creates the file empty and readable by the user only when it is missing;
+// QSettings then keeps its permissions when it replaces it.
+void prepareOwnerOnlyFile(const QString& path)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.close();
+    file.setPermissions(ownerOnly);
 }
 
 QStringList sorted(QStringList list)
@@ -131,6 +165,7 @@ void CookieJar::loadJar()
 
     QSettings cookieSettings(cookieFilePath(), QSettings::IniFormat);
     setAllCookies(cookieSettings.value(QStringLiteral("cookies")).value<QList<QNetworkCookie>>());
+    m_synced = lasting(allCookies());
 
     cookieSettings.beginGroup(QStringLiteral("Exceptions"));
     m_blockList = sorted(cookieSettings.value(QStringLiteral("block")).toStringList());
@@ -260,6 +295,28 @@ void CookieJar::purgeExpired()
     }
 }
 
+// The cookies to write: this jar's lasting cookies where it set or changed
+// them, the file's version of those it left alone (another jar may have
+// renewed them), and the file's cookies it never had (another jar's), less
+// those this jar removed and those that expired.
+QList<QNetworkCookie> CookieJar::mergedWithFile(const QList<QNetworkCookie>& own,
+                                                const QList<QNetworkCookie>& stored) const
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<QNetworkCookie> merged;
+    for (const QNetworkCookie& cookie : own) {
+        const QNetworkCookie* before = findSame(m_synced, cookie);
+        const QNetworkCookie* inFile = findSame(stored, cookie);
+        const bool untouched = before && before->toRawForm() == cookie.toRawForm();
+        merged.append(untouched && inFile && !expired(*inFile, now) ? *inFile : cookie);
+    }
+    for (const QNetworkCookie& cookie : stored) {
+        if (!findSame(own, cookie) && !findSame(m_synced, cookie) && !expired(cookie, now))
+            merged.append(cookie);
+    }
+    return merged;
+}
+
 void CookieJar::save()
 {
     if (!m_loaded)
@@ -269,14 +326,15 @@ void CookieJar::save()
     const QString directory = storageDirectory();
     QDir().mkpath(directory);
 
-    QList<QNetworkCookie> stored = allCookies();
-    stored.erase(std::remove_if(stored.begin(), stored.end(),
-                                [](const QNetworkCookie& cookie) { return cookie.isSessionCookie(); }),
-                 stored.end());
+    const QList<QNetworkCookie> own = lasting(allCookies());
 
     registerCookieListType();
-    QSettings cookieSettings(directory + QLatin1Char('/') + CookieFileName, QSettings::IniFormat);
-    cookieSettings.setValue(QStringLiteral("cookies"), QVariant::fromValue(stored));
+    const QString path = directory + QLatin1Char('/') + CookieFileName;
+    prepareOwnerOnlyFile(path);
+    QSettings cookieSettings(path, QSettings::IniFormat);
+    const QList<QNetworkCookie> stored = cookieSettings.value(QStringLiteral("cookies")).value<QList<QNetworkCookie>>();
+    cookieSettings.setValue(QStringLiteral("cookies"), QVariant::fromValue(mergedWithFile(own, stored)));
+    m_synced = own;
     cookieSettings.beginGroup(QStringLiteral("Exceptions"));
     cookieSettings.setValue(QStringLiteral("block"), m_blockList);
     cookieSettings.setValue(QStringLiteral("allow"), m_allowList);

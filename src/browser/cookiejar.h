@@ -15,7 +15,10 @@ class QDataStream;
 // The jar loads its file and policy settings on first use, applies an accept
 // policy with per-host exception lists and a keep policy, and writes the file a
 // few seconds after changes (AutoSaver). Each network access manager owns a jar
-// of its own; the jars share the file but not their cookies in memory.
+// of its own; the jars share the file but not their cookies in memory. A save
+// merges: it writes this jar's cookies over what the file holds, keeps the
+// cookies that another jar stored meanwhile, and drops only those that this
+// jar itself removed. The file is readable by the user only (0600).
 class CookieJar : public QNetworkCookieJar
 {
     Q_OBJECT
@@ -85,6 +88,7 @@ private:
     void applySettings();
     void purgeExpired();
     void changed();
+    QList<QNetworkCookie> mergedWithFile(const QList<QNetworkCookie>& own, const QList<QNetworkCookie>& stored) const;
 
     bool m_loaded = false;
     AutoSaver* m_saver = nullptr;
@@ -93,6 +97,9 @@ private:
     QStringList m_blockList;
     QStringList m_allowList;
     QStringList m_allowForSessionList;
+    // The lasting cookies of this jar as last read from or written to the
+    // file: what is gone from the jar since was removed by this jar.
+    QList<QNetworkCookie> m_synced;
 };
 
 // The stored form of a cookie list: the version, the number of cookies and

@@ -1,22 +1,22 @@
 #ifndef TAVRIO_NETWORKACCESSMANAGER_H
 #define TAVRIO_NETWORKACCESSMANAGER_H
 
-#include <QNetworkAccessManager>
-#include <QString>
+#include "programnetworkaccessmanager.h"
 
-class CookieJar;
+#include <QString>
 
 // The program's main network access manager: the feed view, the hidden
 // capture view, the download tasks and the site log-in send their requests
 // through it.
 //
-// It applies the proxy of the network preferences (again whenever they
-// change), owns a cookie jar, and announces the address of every request it
-// creates through requestCreated(), which the URL capture watches for the
-// stream of the page being captured. A download names its own stream address
-// with setVideoUrl() before it sends its request, so that request is not
-// announced.
-class NetworkAccessManager : public QNetworkAccessManager
+// Besides what every manager of the program does (ProgramNetworkAccessManager),
+// it announces the address of every request through requestCreated(), which
+// the URL capture watches for the stream of the page being captured, before
+// the request is sent. A download names its own stream address with
+// setVideoUrl() before it sends its request, so that request is not
+// announced. Once the stream is captured, the capture refuses its page's
+// further requests (setRefusedPage), so the page's own player stops fetching.
+class NetworkAccessManager : public ProgramNetworkAccessManager
 {
     Q_OBJECT
 public:
@@ -28,16 +28,10 @@ public:
     void clearVideoUrl();
     QString videoUrl() const { return m_videoUrl; }
 
-    CookieJar* cookieJar() const;
-
 signals:
     // Emitted, while the request is being created, for every request whose
     // address is not the video address set with setVideoUrl().
     void requestCreated(const QUrl& url);
-
-public slots:
-    // Applies the proxy of the network preferences.
-    void loadSettings();
 
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request,

@@ -113,6 +113,7 @@ void XMediaInfo::setupUi()
     m_btnOpenSource->setObjectName(QStringLiteral("btnOpenSource"));
     m_btnOpenSource->setAutoDefault(false);
     m_gridLayout->addWidget(m_btnOpenSource, 4, 2);
+    m_leStatus = addRow(m_gridLayout, 5, "lblStatus", "leStatus");
     mainLayout->addWidget(m_groupBox);
 
     m_groupBox2 = new QGroupBox(this);
@@ -153,6 +154,7 @@ void XMediaInfo::retranslate()
         {"label_5", QT_TR_NOOP("URL:")},         {"label_6", QT_TR_NOOP("Resolution:")},
         {"lblFrameRate", QT_TR_NOOP("Frame Rate:")}, {"lblFormat", QT_TR_NOOP("Format:")},
         {"label_9", QT_TR_NOOP("Encoder:")},     {"label_10", QT_TR_NOOP("Bit Rate:")},
+        {"lblStatus", QT_TR_NOOP("Status:")},
     };
     for (const auto& entry : labels) {
         if (auto* label = findChild<QLabel*>(QLatin1String(entry.name)))
@@ -204,12 +206,21 @@ bool XMediaInfo::fill(const QString& path, const QString& srcUrl)
     return true;
 }
 
+void XMediaInfo::setStatusText(const QString& text)
+{
+    m_leStatus->setText(text);
+    m_leStatus->setCursorPosition(0);
+    m_leStatus->setToolTip(plainToolTip(text));
+}
+
 int XMediaInfo::exec(const QString& path, const QString& srcUrl)
 {
     widgetHelper()->setAllWindowTitle(tr("Properties") + QLatin1String(" - ") + QFileInfo(path).fileName());
     if (!fill(path, srcUrl)) {
-        WfMessageBox::alert(tr("Failed to obtain file information.") + QLatin1String(kSixBlanks),
-                            WfPref::instance()->product_name(), this, true);
+        QString message = tr("Failed to obtain file information.");
+        if (!m_leStatus->text().isEmpty())
+            message += QLatin1Char('\n') + m_leStatus->text();
+        WfMessageBox::alert(message + QLatin1String(kSixBlanks), WfPref::instance()->product_name(), this, true);
         return 0;
     }
     m_acceptButtonBox->setFocus();

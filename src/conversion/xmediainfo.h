@@ -34,6 +34,9 @@ public:
     bool fill(const QString& path, const QString& srcUrl);
     // The address the open buttons hand to the desktop services.
     QUrl serviceUrl() const { return m_serviceUrl; }
+    // The state of the task the file belongs to (with a failure's reason),
+    // shown in its own row and in the message when the file cannot be read.
+    void setStatusText(const QString& text);
 
 public slots:
     // Probes the file and runs the dialog modally; always returns 0. When the
@@ -62,6 +65,7 @@ private:
     QLineEdit* m_leSize = nullptr;
     QLineEdit* m_leTime = nullptr;
     QLineEdit* m_leSource = nullptr;
+    QLineEdit* m_leStatus = nullptr;
     QPushButton* m_btnOpenSource = nullptr;
     QGroupBox* m_groupBox2 = nullptr;
     QGridLayout* m_gridLayout2 = nullptr;

@@ -355,8 +355,11 @@ QList<TaskFile::Record> TaskFile::read(const QString& path, const QString& kind)
 bool TaskFile::write(const QString& path, const QString& kind, const QList<Record>& records)
 {
     const QByteArray text = format(kind, records);
+    // The files hold the user's download history: readable by the user only.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly) || file.write(text) != text.size()
+        || !file.commit()) {
         qCWarning(lcTasks) << "cannot write" << path << file.errorString();
         return false;
     }

@@ -214,9 +214,18 @@ bool TaskRegistry::save()
 
 void TaskRegistry::onTaskDataChanged(XTask* ptask, XTask::DATA_CHANGED changed)
 {
-    Q_UNUSED(ptask)
-    if (isStoredField(changed))
-        m_saver->changeOccurred();
+    if (!isStoredField(changed))
+        return;
+    m_saver->changeOccurred();
+    // The new file name of a running download is written at once, before
+    // its first byte lands: a process killed in the first seconds then
+    // resumes into that file instead of leaving it behind and starting
+    // another. (Names changed on stopped tasks, in bulk, wait as usual.)
+    const bool downloading = ptask && ptask->type() == 0
+        && (ptask->status() == XTask::DOWNLOADING || ptask->status() == XTask::CAPTURING);
+    if (changed == XTask::FILE_NAME_CHANGED && downloading && !ptask->fileName().isEmpty()
+        && findById(ptask->id()) == ptask)
+        m_saver->saveIfNeeded();
 }
 
 void TaskRegistry::load()
@@ -234,6 +243,13 @@ void TaskRegistry::loadFile(const QString& kind)
 {
     const bool isDownload = kind == DownloadKind;
     for (const TaskFile::Record& record : TaskFile::read(filePath(kind), kind)) {
+        // Ids name files (thumbnails, temporary outputs): one that breaks
+        // the id rule could point outside the program's folders.
+        if (!XTask::isValidId(record.id)) {
+            qCWarning(lcTasks) << "dropping a task whose id breaks the id rule:" << record.id << "in"
+                               << filePath(kind);
+            continue;
+        }
         if (findById(record.id)) {
             qCWarning(lcTasks) << "skipping a second task with the id" << record.id << "in" << filePath(kind);
             continue;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 XTask::XTask()
@@ -18,8 +19,17 @@ XTask::XTask()
 }
 
 XTask::XTask(const QString& id)
-    : m_id(id)
+    : m_id(isValidId(id) ? id : generateId())
 {
+    if (m_id != id)
+        qWarning().noquote() << "XTask: the id" << id << "breaks the id rule; the task gets" << m_id;
+}
+
+bool XTask::isValidId(const QString& id)
+{
+    static const QRegularExpression rule(QStringLiteral(
+        "\\A[0-9]{1,19}_[0-9]{5,10}_\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}\\z"));
+    return rule.match(id).hasMatch();
 }
 
 XTask::~XTask() = default;
@@ -140,6 +150,56 @@ void XTask::setResult(int result)
         return;
     m_result = result;
     emit dataChanged(this, RESULT_CHANGED);
+}
+
+void XTask::setFailReason(FAIL_REASON reason, int httpStatus)
+{
+    if (reason != HTTP_STATUS)
+        httpStatus = 0;
+    if (m_failReason == reason && m_failStatus == httpStatus)
+        return;
+    m_failReason = reason;
+    m_failStatus = httpStatus;
+    emit dataChanged(this, RESULT_CHANGED);
+}
+
+QString XTask::failReasonText() const
+{
+    const QString folder = m_tempSavePath.isEmpty() ? m_savePath : m_tempSavePath;
+    return failReasonText(m_failReason, m_failStatus, QDir::toNativeSeparators(folder));
+}
+
+QString XTask::failReasonText(FAIL_REASON reason, int httpStatus, const QString& folder)
+{
+    switch (reason) {
+    case NO_REASON:
+        return QString();
+    case HTTP_STATUS:
+        if (httpStatus == 404 || httpStatus == 410)
+            return QCoreApplication::translate("XTask", "The server does not have the video (HTTP %1: not found).").arg(httpStatus);
+        if (httpStatus == 401 || httpStatus == 403)
+            return QCoreApplication::translate("XTask", "The server refused the video (HTTP %1: forbidden).").arg(httpStatus);
+        if (httpStatus >= 500)
+            return QCoreApplication::translate("XTask", "The server failed (HTTP %1: server error).").arg(httpStatus);
+        return QCoreApplication::translate("XTask", "The server refused the request (HTTP %1).").arg(httpStatus);
+    case TOO_MANY_REDIRECTS:
+        return QCoreApplication::translate("XTask", "The server redirected too many times.");
+    case REDIRECT_REFUSED:
+        return QCoreApplication::translate("XTask", "The server redirected to an address that is not a web address.");
+    case NO_DATA:
+        return QCoreApplication::translate("XTask", "No data arrived for too long.");
+    case RETRIES_USED_UP:
+        return QCoreApplication::translate("XTask", "The transfer broke off too often; the partial file is kept.");
+    case BAD_RANGE:
+        return QCoreApplication::translate("XTask", "The server's partial answers do not fit the file; the partial file is kept.");
+    case CONNECTION_FAILED:
+        return QCoreApplication::translate("XTask", "The connection to the server failed.");
+    case DISK_FULL:
+        return QCoreApplication::translate("XTask", "The disk is full.");
+    case FOLDER_NOT_WRITABLE:
+        return QCoreApplication::translate("XTask", "The folder cannot be written: %1").arg(folder);
+    }
+    return QString();
 }
 
 void XTask::setStatus(TASK_STATUS status)

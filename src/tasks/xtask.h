@@ -33,7 +33,25 @@ public:
     };
     Q_ENUM(DATA_CHANGED)
 
+    // Why a task failed, beyond what its result code says; shown beside the
+    // status text. Kept while the task runs; cleared when it starts again.
+    enum FAIL_REASON {
+        NO_REASON,
+        HTTP_STATUS,          // the server answered an error status (failStatus())
+        TOO_MANY_REDIRECTS,
+        REDIRECT_REFUSED,     // a redirect to an address that is not http or https
+        NO_DATA,              // nothing arrived for too long, again and again
+        RETRIES_USED_UP,
+        BAD_RANGE,            // the server's partial answers cannot be trusted
+        CONNECTION_FAILED,
+        DISK_FULL,
+        FOLDER_NOT_WRITABLE
+    };
+    Q_ENUM(FAIL_REASON)
+
     XTask();
+    // A task with a stored id. An id that breaks the id rule (see isValidId)
+    // is replaced by a new one, so that every path made from an id is safe.
     explicit XTask(const QString& id);
     ~XTask() override;
 
@@ -54,6 +72,8 @@ public:
     TASK_STATUS status() const { return m_status; }
     bool visible() const { return m_visible; }
     bool removed() const { return m_removed; }
+    FAIL_REASON failReason() const { return m_failReason; }
+    int failStatus() const { return m_failStatus; }
 
     void setAssociateId(const QString& id);
     void setSrcUrl(const QString& url);
@@ -71,6 +91,15 @@ public:
     void setStatus(TASK_STATUS status);
     void setVisible(bool visible);
     void setRemoved(bool removed);
+    // Announced as a RESULT_CHANGED; `httpStatus` goes with HTTP_STATUS.
+    void setFailReason(FAIL_REASON reason, int httpStatus = 0);
+    // The reason in the program's words, with the folder for
+    // FOLDER_NOT_WRITABLE; empty without a reason.
+    QString failReasonText() const;
+    static QString failReasonText(FAIL_REASON reason, int httpStatus, const QString& folder = QString());
+
+    // The id rule: "<seconds>_<counter of 5 or more digits>_<braced UUID>".
+    static bool isValidId(const QString& id);
 
     // Display text and skin image of the task's current state.
     QString statusText() const;
@@ -124,6 +153,8 @@ private:
     TASK_STATUS m_status = STOPPED;
     bool m_visible = true;
     bool m_removed = false;
+    FAIL_REASON m_failReason = NO_REASON;
+    int m_failStatus = 0;
 };
 
 #endif // XTASK_H

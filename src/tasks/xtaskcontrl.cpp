@@ -492,11 +492,27 @@ bool XTaskContrl::startNextTask(int type)
         const QPointer<XTask> task = queue->takeFirst();
         if (!task)
             continue;
-        if (startTask(task, true) == -1 && !queue->isEmpty())
+        // A conversion that waited with its pair's finished download starts
+        // from that file; the video is never fetched twice.
+        const bool restart = !hasDownloadedSource(task);
+        if (startTask(task, restart) == -1 && !queue->isEmpty())
             continue;
         return true;
     }
     return false;
+}
+
+// True for the conversion of a pair whose download has finished and left
+// the very file the conversion reads.
+bool XTaskContrl::hasDownloadedSource(XTask* conversion)
+{
+    if (conversion->type() != 1 || conversion->associateId().isEmpty())
+        return false;
+    const XTask* download = findTask(conversion->associateId());
+    if (!download || download->type() != 0 || download->result() < 1)
+        return false;
+    const QString source = pathOfAddress(conversion->url());
+    return QFileInfo::exists(source) && isSameFile(source, download->fileName());
 }
 
 XTaskContrl::Queue* XTaskContrl::queueOf(int type)

@@ -79,6 +79,7 @@ private:
     bool isLimitReached(XTask* task);
     // True while the running tasks of a type fill its current limit.
     bool isFull(int type);
+    bool hasDownloadedSource(XTask* conversion);
     bool startNextTask(int type);
     Queue* queueOf(int type);
     void follow(XTask* task);

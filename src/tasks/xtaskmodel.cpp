@@ -147,6 +147,17 @@ QString XTaskModel::statusText(const XTask* task)
     return task ? task->statusText() : QString();
 }
 
+QString XTaskModel::statusToolTip(const XTask* task)
+{
+    if (!task)
+        return QString();
+    QString text = task->statusText();
+    const QString reason = task->failReasonText();
+    if (!reason.isEmpty() && task->result() < 0)
+        text += QLatin1Char('\n') + reason;
+    return plainToolTip(text);
+}
+
 int XTaskModel::rowCount(const QModelIndex& parent) const
 {
     // A flat table: rows have no children.
@@ -191,11 +202,13 @@ QVariant XTaskModel::data(const QModelIndex& index, int role) const
             return siteIcon(shownUrl(task));
         return QVariant();
     case Qt::ToolTipRole:
+        // Titles, addresses and paths come from pages, servers and files:
+        // always shown as the plain text they are.
         if (column == StatusIconColumn || column == StatusColumn)
-            return statusText(task);
+            return statusToolTip(task);
         if (column == ThumbnailViewColumn)
             return QVariant();
-        return displayData(task, column);
+        return plainToolTip(displayData(task, column).toString());
     case Qt::FontRole:
         if (column == TitleColumn) {
             QFont font = QGuiApplication::font();

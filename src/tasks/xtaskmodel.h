@@ -69,6 +69,9 @@ public:
 
     // The text the status column shows for a task.
     static QString statusText(const XTask* task);
+    // The status text with the reason of a failure on a line of its own,
+    // as a plain-text tool tip.
+    static QString statusToolTip(const XTask* task);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

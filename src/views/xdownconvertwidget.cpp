@@ -892,6 +892,10 @@ void XDownConvertWidget::showProperty()
     auto* dialog = new XMediaInfo(this, Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     dialog->setObjectName(QStringLiteral("mediaInfo"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QString status = task->statusText();
+    if (task->result() < 0 && !task->failReasonText().isEmpty())
+        status += QStringLiteral(" - ") + task->failReasonText();
+    dialog->setStatusText(status);
     dialog->exec(task->fileName(), pageAddress);
 }
 

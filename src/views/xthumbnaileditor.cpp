@@ -180,13 +180,13 @@ void XThumbnailEditor::updateEditor()
     form->titleLabel->setText(cell(XTaskModel::TitleColumn).toString());
 
     const QFontMetrics urlMetrics(form->urlContentLabel->font());
-    form->urlContentLabel->setToolTip(m_url);
+    form->urlContentLabel->setToolTip(plainToolTip(m_url));
     form->urlContentLabel->setText(
         linkText(urlMetrics.elidedText(m_url, Qt::ElideRight, form->urlContentLabel->width())));
 
     m_savePath = cell(XTaskModel::SavePathColumn).toString();
     const QFontMetrics pathMetrics(form->pathContentLabel->font());
-    form->pathContentLabel->setToolTip(m_savePath);
+    form->pathContentLabel->setToolTip(plainToolTip(m_savePath));
     form->pathContentLabel->setText(
         linkText(pathMetrics.elidedText(m_savePath, Qt::ElideRight, form->pathContentLabel->width())));
 
@@ -197,6 +197,7 @@ void XThumbnailEditor::updateEditor()
     if (status.type() == QVariant::String) {
         form->progressBar->hide();
         form->statusLabel->setText(status.toString());
+        form->statusLabel->setToolTip(cell(XTaskModel::StatusColumn, Qt::ToolTipRole).toString());
         form->statusLabel->show();
     } else {
         // No stale status text stays behind the progress bar.

@@ -59,6 +59,7 @@ private slots:
     void untrustedCertificate();
     void rejectedLogInFailsTheQueueOnce();
     void brokenLogInConnection();
+    void logInRedirectOutOfTheWebIsRejected();
     void logInWithFormCharactersThenDownload();
 };
 
@@ -149,6 +150,24 @@ void TestCaptureLogin::brokenLogInConnection()
     QCOMPARE(task->statusText(), QStringLiteral("Network error!"));
     QCOMPARE(loginFailed->size(), 1);
     QCOMPARE(loginFailed->first().first().toInt(), -1997);
+}
+
+// A log-in answered by a redirect to a local file is no log-in the site
+// confirmed, whatever the account.
+void TestCaptureLogin::logInRedirectOutOfTheWebIsRejected()
+{
+    DemoWebFault away;
+    away.match = QStringLiteral("/secure/login?site=niconico");
+    away.redirectTo = QStringLiteral("file:///etc/hostname");
+    fx.server().addFault(away);
+    setAccount(User, fx.server().accountPassword());
+
+    XDownloadTask* task = fx.makeTask(nico.pageUrl);
+    QCOMPARE(task->start(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(task->status(), XTask::STOPPED, TaskTimeoutMs);
+    QCOMPARE(task->result(), -1998);
+    QCOMPARE(loginPosts().size(), 1);
+    QCOMPARE(loginPosts().first().status, 302);
 }
 
 void TestCaptureLogin::untrustedCertificate()

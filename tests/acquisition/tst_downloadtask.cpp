@@ -6,20 +6,66 @@
 
 #include "capturefixture.h"
 
+#include "contentrange.h"
+#include "redirectpolicy.h"
+#include "taskregistry.h"
 #include "xdownloadtask.h"
 #include "xpref_general.h"
+#include "xpref_network.h"
 #include "xurlcapture.h"
+#include "xwebview.h"
 
 #include <wfpref.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QProcess>
+#include <QWebFrame>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryFile>
+#include <QUrlQuery>
+
+#include <cstring>
+#include <memory>
 #include <QtTest>
 
 namespace {
 constexpr int TaskTimeoutMs = 60000;
+}
+
+// The child of killedEarlyResumesIntoTheSameFile: a program with its own
+// task registry downloads one page through the parent's demo web and runs
+// until it is killed.
+int runKillChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString configDir = QString::fromLocal8Bit(argv[2]);
+    const QString saveDir = QString::fromLocal8Bit(argv[3]);
+    const QString port = QString::fromLocal8Bit(argv[4]);
+    const QString pageUrl = QString::fromLocal8Bit(argv[5]);
+    WfPref::instance()->setProductValue(QStringLiteral("product_codename"), QStringLiteral("tavrio_online_youtube"));
+    XPref_Network* network = XPref_Network::instance();
+    network->setProxyType(QStringLiteral("http"));
+    network->setProxyHost(QStringLiteral("127.0.0.1"));
+    network->setProxyPort(port);
+    emit network->dataChanged();
+    XWebView view;
+    view.page()->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
+    view.page()->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    XUrlCapture::instance()->setWebView(&view);
+
+    TaskRegistry registry(configDir);
+    std::unique_ptr<XTask> made = TaskRegistry::newTask(pageUrl, 0);
+    XTask* task = made.get();
+    task->setSavePath(saveDir);
+    registry.insert(std::move(made));
+    registry.save();
+    if (task->start() != 0)
+        return 1;
+    QTextStream(stdout) << "started" << Qt::endl;
+    return app.exec();
 }
 
 class TestDownloadTask : public QObject
@@ -46,6 +92,42 @@ private:
         return f;
     }
 
+    // Adds the stream faults written as control-page queries, ";" between
+    // rules ("{size}" stands for the stream's length, "{stream}" for its
+    // address).
+    bool addStreamFaults(const QString& rules)
+    {
+        for (QString rule : rules.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            rule.replace(QLatin1String("{size}"), QString::number(served.size()));
+            rule.replace(QLatin1String("{stream}"), QString::fromLatin1(QUrl::toPercentEncoding(v.streamUrl)));
+            DemoWebFault f;
+            QString error;
+            if (!DemoWebFault::fromQuery(QUrlQuery(rule), &f, &error)) {
+                qWarning() << error;
+                return false;
+            }
+            f.match = v.streamUrl;
+            fx.server().addFault(f);
+        }
+        return true;
+    }
+
+    // A partial file with `bytes`, for the task to resume.
+    QString writePartial(const QByteArray& bytes) const
+    {
+        const QString partial = fx.saveDir() + QStringLiteral("/partial.flv");
+        QFile file(partial);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return QString();
+        return partial;
+    }
+
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QStringList savedFiles() const
     {
         return QDir(fx.saveDir()).entryList(QDir::Files);
@@ -57,6 +139,17 @@ private slots:
     void resumesAfterBrokenTransfer_data();
     void resumesAfterBrokenTransfer();
     void redirectBeforeData();
+    void contentRangeParsing_data();
+    void contentRangeParsing();
+    void redirectPolicy();
+    void faultsEndByteIdentical_data();
+    void faultsEndByteIdentical();
+    void faultsFailWithReasonAndKeepThePartialFile_data();
+    void faultsFailWithReasonAndKeepThePartialFile();
+    void thumbnailNeverLeavesTheWeb();
+    void capturePageStopsFetchingOnceCaptured();
+    void killedEarlyResumesIntoTheSameFile();
+    void unwritableFolderIsNamed();
     void errorAnswerWritesNothing_data();
     void errorAnswerWritesNothing();
     void twentyShortEndsKeepThePartialFile();
@@ -159,6 +252,281 @@ void TestDownloadTask::redirectBeforeData()
     QVERIFY(!own.at(1).hasHeader("Range"));
 }
 
+void TestDownloadTask::contentRangeParsing_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("last");
+    QTest::addColumn<qint64>("total");
+    QTest::newRow("a range") << QByteArray("bytes 999-1999/2000") << true << qint64(999) << qint64(1999) << qint64(2000);
+    QTest::newRow("unknown total") << QByteArray("bytes 0-9/*") << true << qint64(0) << qint64(9) << qint64(-1);
+    QTest::newRow("blanks around") << QByteArray("  Bytes 5-5/6 ") << true << qint64(5) << qint64(5) << qint64(6);
+    QTest::newRow("missing") << QByteArray() << false << qint64(-1) << qint64(-1) << qint64(-1);
+    QTest::newRow("unsatisfied") << QByteArray("bytes */2000") << false << qint64(-1) << qint64(-1) << qint64(-1);
+    QTest::newRow("other unit") << QByteArray("items 0-9/10") << false << qint64(-1) << qint64(-1) << qint64(-1);
+    QTest::newRow("reversed") << QByteArray("bytes 9-0/10") << false << qint64(-1) << qint64(-1) << qint64(-1);
+    QTest::newRow("past the total") << QByteArray("bytes 0-10/10") << false << qint64(-1) << qint64(-1) << qint64(-1);
+    QTest::newRow("a sign") << QByteArray("bytes -1-9/10") << false << qint64(-1) << qint64(-1) << qint64(-1);
+    QTest::newRow("not a number") << QByteArray("bytes 12-abc/100") << false << qint64(-1) << qint64(-1) << qint64(-1);
+    QTest::newRow("trailing text") << QByteArray("bytes 0-9/10x") << false << qint64(-1) << qint64(-1) << qint64(-1);
+    QTest::newRow("no total") << QByteArray("bytes 0-9") << false << qint64(-1) << qint64(-1) << qint64(-1);
+}
+
+void TestDownloadTask::contentRangeParsing()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, valid);
+    const ContentRange range = ContentRange::parse(value);
+    QCOMPARE(range.isValid(), valid);
+    if (valid) {
+        QTEST(range.first(), "first");
+        QTEST(range.last(), "last");
+        QTEST(range.total(), "total");
+    }
+}
+
+void TestDownloadTask::redirectPolicy()
+{
+    RedirectPolicy policy;
+    const QUrl from(QStringLiteral("http://a.example/v?id=1"));
+    QCOMPARE(policy.next(from, QUrl(QStringLiteral("/w?id=2"))), RedirectPolicy::Follow);
+    QCOMPARE(policy.target(), QUrl(QStringLiteral("http://a.example/w?id=2")));
+    QCOMPARE(policy.next(from, QUrl(QStringLiteral("HTTPS://b.example/"))), RedirectPolicy::Follow);
+    for (const char* target : {"file:///etc/passwd", "data:,abc", "ftp://a.example/v", "about:blank", "http:///nohost"})
+        QCOMPARE(policy.next(from, QUrl(QString::fromLatin1(target))), RedirectPolicy::NotWeb);
+    policy.reset();
+    for (int i = 0; i < RedirectPolicy::MaxRedirects; ++i)
+        QCOMPARE(policy.next(from, from), RedirectPolicy::Follow);
+    QCOMPARE(policy.next(from, from), RedirectPolicy::TooMany);
+}
+
+// Each server behaviour, through the real task, ends in a file that is
+// exactly the served stream.
+void TestDownloadTask::faultsEndByteIdentical_data()
+{
+    QTest::addColumn<int>("partial");     // bytes of the stream in a file to resume; -1: none
+    QTest::addColumn<bool>("wrongLastByte");
+    QTest::addColumn<QString>("faults");
+    QTest::addColumn<int>("noDataMs");    // 0: the designed time
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("retries");
+    QTest::newRow("206 without Content-Range") << 70001 << false << "range=1&badRange=none" << 0 << 2 << 0;
+    QTest::newRow("206 with bytes */N") << 70001 << false << "range=1&badRange=bytes */{size}" << 0 << 2 << 0;
+    QTest::newRow("206 from another byte") << 70001 << false << "range=1&badRange=bytes 0-70000/{size}" << 0 << 2
+                                           << 0;
+    QTest::newRow("206 not parsable") << 70001 << false << "range=1&badRange=bytes 12-abc/{size}" << 0 << 2 << 0;
+    QTest::newRow("resumed stream differs") << 70001 << true << "" << 0 << 2 << 0;
+    QTest::newRow("file longer than the stream (416)") << -2 << false << "" << 0 << 2 << 0;
+    QTest::newRow("no length") << -1 << false << "noLength=1" << 0 << 1 << 0;
+    QTest::newRow("chunked") << -1 << false << "chunked=1" << 0 << 1 << 0;
+    QTest::newRow("chunked, cut early") << -1 << false << "times=1&chunked=1&cut=70001" << 0 << 2 << 1;
+    QTest::newRow("gzip when asked for") << -1 << false << "gzip=1" << 0 << 1 << 0;
+    QTest::newRow("a stall") << -1 << false << "times=1&stall=50000" << 1500 << 2 << 1;
+}
+
+void TestDownloadTask::faultsEndByteIdentical()
+{
+    QFETCH(int, partial);
+    QFETCH(bool, wrongLastByte);
+    QFETCH(QString, faults);
+    QFETCH(int, noDataMs);
+    QVERIFY(addStreamFaults(faults));
+
+    XDownloadTask* task = fx.makeTask(v.pageUrl);
+    if (noDataMs > 0)
+        task->setNoDataTimeoutMs(noDataMs);
+    if (partial != -1) {
+        QByteArray bytes = partial > 0 ? served.left(partial) : served + QByteArray(1000, 'x');
+        if (wrongLastByte)
+            bytes[bytes.size() - 1] = char(~bytes.at(bytes.size() - 1));
+        const QString path = writePartial(bytes);
+        QVERIFY(!path.isEmpty());
+        task->setFileName(path);
+    }
+    QVERIFY(runToEnd(task));
+    QCOMPARE(task->result(), 1);
+    QCOMPARE(task->failReason(), XTask::NO_REASON);
+    QCOMPARE(CaptureFixture::fileSha256(task->fileName()), CaptureFixture::sha256(served));
+    QCOMPARE(task->fileSize(), qint64(served.size()));
+    QTEST(task->retries(), "retries");
+    QCOMPARE(savedFiles().size(), 1);
+
+    const QList<DemoWebRequest> own = fx.downloadRequests(v);
+    QTEST(own.size(), "requests");
+    for (const DemoWebRequest& r : own)
+        QCOMPARE(r.header("Accept-Encoding"), QByteArray("identity"));
+    if (partial != -1) {
+        QVERIFY(own.first().hasHeader("Range"));
+        // A partial answer that did not fit was never written: the file was
+        // fetched again whole, without a range.
+        QVERIFY(!own.last().hasHeader("Range"));
+    }
+}
+
+void TestDownloadTask::faultsFailWithReasonAndKeepThePartialFile_data()
+{
+    QTest::addColumn<int>("partial");
+    QTest::addColumn<QString>("faults");
+    QTest::addColumn<int>("noDataMs");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("status");
+    QTest::newRow("206 that never fits") << 70001 << "badRange=none" << 0 << 2 << int(XTask::BAD_RANGE) << 0;
+    QTest::newRow("206 that does not fit, then not found")
+        << 70001 << "range=1&badRange=none;range=0&status=404" << 0 << 2 << int(XTask::HTTP_STATUS) << 404;
+    QTest::newRow("forbidden") << -1 << "status=403" << 0 << 1 << int(XTask::HTTP_STATUS) << 403;
+    QTest::newRow("server error on resume") << 70001 << "status=503" << 0 << 1 << int(XTask::HTTP_STATUS) << 503;
+    QTest::newRow("redirect to a local file") << -1 << "redirect=file:///etc/hostname" << 0 << 1
+                                              << int(XTask::REDIRECT_REFUSED) << 0;
+    QTest::newRow("redirect to data:") << 70001 << "redirect=data:,local%20bytes" << 0 << 1
+                                       << int(XTask::REDIRECT_REFUSED) << 0;
+    QTest::newRow("redirect to ftp:") << -1 << "redirect=ftp://127.0.0.1/v.flv" << 0 << 1
+                                      << int(XTask::REDIRECT_REFUSED) << 0;
+    QTest::newRow("redirect loop") << -1 << "redirect={stream}" << 0 << RedirectPolicy::MaxRedirects + 1
+                                   << int(XTask::TOO_MANY_REDIRECTS) << 0;
+    QTest::newRow("stalls every time") << -1 << "stall=5000" << 400 << XDownloadTask::MaxRetries
+                                       << int(XTask::NO_DATA) << 0;
+}
+
+void TestDownloadTask::faultsFailWithReasonAndKeepThePartialFile()
+{
+    QFETCH(int, partial);
+    QFETCH(QString, faults);
+    QFETCH(int, noDataMs);
+    QFETCH(int, reason);
+    QVERIFY(addStreamFaults(faults));
+
+    XDownloadTask* task = fx.makeTask(v.pageUrl);
+    if (noDataMs > 0)
+        task->setNoDataTimeoutMs(noDataMs);
+    const QByteArray kept = partial > 0 ? served.left(partial) : QByteArray();
+    if (partial > 0)
+        task->setFileName(writePartial(kept));
+    QVERIFY(runToEnd(task));
+    QCOMPARE(task->result(), -998);
+    QCOMPARE(task->statusText(), QStringLiteral("Network error!"));
+    QCOMPARE(int(task->failReason()), reason);
+    QTEST(task->failStatus(), "status");
+    QVERIFY(!task->failReasonText().isEmpty());
+    QTEST(fx.downloadRequests(v).size(), "requests");
+
+    // The partial file is kept as it was, or grew only with the stream's
+    // own bytes; nothing else ever reached the folder.
+    if (kept.isEmpty() && reason != XTask::NO_DATA) {
+        QVERIFY(savedFiles().isEmpty());
+    } else {
+        QCOMPARE(savedFiles().size(), 1);
+        const QByteArray now = fileBytes(task->fileName());
+        QVERIFY(now.startsWith(kept));
+        QVERIFY(served.startsWith(now));
+        if (reason != XTask::NO_DATA)
+            QCOMPARE(now.size(), kept.size());
+    }
+}
+
+void TestDownloadTask::thumbnailNeverLeavesTheWeb()
+{
+    QTemporaryFile local;
+    QVERIFY(local.open());
+    local.write("not a picture of the site");
+    local.flush();
+    DemoWebFault away;
+    away.match = v.thumbnailUrl;
+    away.redirectTo = QUrl::fromLocalFile(local.fileName()).toString();
+    fx.server().addFault(away);
+
+    XDownloadTask* task = fx.makeTask(v.pageUrl);
+    QVERIFY(runToEnd(task));
+    QCOMPARE(task->result(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!fx.server().requests(v.thumbnailUrl).isEmpty()
+                                 && fx.server().requests(v.thumbnailUrl).last().complete,
+                             TaskTimeoutMs);
+    // The redirect's answer is handled on the next passes of the event loop.
+    QTest::qWait(100);
+    QVERIFY(task->thumbFileName().isEmpty());
+    const QString picture = XPref_General::instance()->tempPath() + QLatin1Char('/') + task->id()
+        + QStringLiteral(".jpg");
+    QVERIFY(!QFile::exists(picture));
+}
+
+// Once the stream is captured, the hidden page's own player fetches nothing:
+// the download is the only transfer of the stream.
+void TestDownloadTask::capturePageStopsFetchingOnceCaptured()
+{
+    XDownloadTask* task = fx.makeTask(v.pageUrl);
+    QVERIFY(runToEnd(task));
+    QCOMPARE(task->result(), 1);
+    qint64 playerBytes = 0;
+    for (const DemoWebRequest& r : fx.server().requests(v.streamUrl)) {
+        if (r.hasHeader("Referer"))
+            playerBytes += r.bodyBytesSent;
+    }
+    QCOMPARE(playerBytes, qint64(0));
+    QCOMPARE(fx.downloadRequests(v).size(), 1);
+}
+
+// A process killed (SIGKILL) in the first moments of a download comes back
+// with the task's file name and resumes into that file: no second file, no
+// orphan, byte-identical.
+void TestDownloadTask::killedEarlyResumesIntoTheSameFile()
+{
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    DemoWebFault slow = streamFault();
+    slow.times = 1;
+    slow.rate = 20000;
+    fx.server().addFault(slow);
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--kill-child", config.path(), fx.saveDir(), QString::number(fx.server().port()), v.pageUrl});
+    QVERIFY(child.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine() || child.state() != QProcess::Running, TaskTimeoutMs);
+    QCOMPARE(child.readLine().trimmed(), QByteArray("started"));
+    QString partial;
+    QTRY_VERIFY_WITH_TIMEOUT(savedFiles().size() == 1
+                                 && QFileInfo(partial = fx.saveDir() + QLatin1Char('/') + savedFiles().first()).size()
+                                     > 0,
+                             TaskTimeoutMs);
+    child.kill();
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    const qint64 kept = QFileInfo(partial).size();
+    QVERIFY(kept > 0 && kept < served.size());
+
+    TaskRegistry registry(config.path());
+    QCOMPARE(registry.downloads().size(), 1);
+    auto* task = static_cast<XDownloadTask*>(registry.downloads().first());
+    QCOMPARE(task->fileName(), partial);
+
+    fx.server().clearRequests();
+    QVERIFY(runToEnd(task));
+    QCOMPARE(task->result(), 1);
+    QCOMPARE(task->fileName(), partial);
+    QCOMPARE(savedFiles().size(), 1);
+    QCOMPARE(CaptureFixture::fileSha256(partial), CaptureFixture::sha256(served));
+    QCOMPARE(fx.downloadRequests(v).first().header("Range"), QByteArray("bytes=") + QByteArray::number(kept - 1) + '-');
+}
+
+void TestDownloadTask::unwritableFolderIsNamed()
+{
+    // A folder that cannot exist: its parent is a file.
+    const QString blocker = fx.saveDir() + QStringLiteral("/plain");
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    XDownloadTask* task = fx.makeTask(v.pageUrl);
+    const QString folder = blocker + QStringLiteral("/videos");
+    task->setSavePath(folder);
+    QVERIFY(runToEnd(task));
+    QCOMPARE(task->result(), -996);
+    QCOMPARE(task->statusText(), QStringLiteral("Reading/writing to file failed!"));
+    QCOMPARE(task->failReason(), XTask::FOLDER_NOT_WRITABLE);
+    QVERIFY(task->failReasonText().contains(QDir::toNativeSeparators(folder)));
+}
+
 void TestDownloadTask::errorAnswerWritesNothing_data()
 {
     QTest::addColumn<int>("status");
@@ -177,6 +545,9 @@ void TestDownloadTask::errorAnswerWritesNothing()
     QVERIFY(runToEnd(task));
     QCOMPARE(task->result(), -998);
     QCOMPARE(task->statusText(), QStringLiteral("Network error!"));
+    QCOMPARE(task->failReason(), XTask::HTTP_STATUS);
+    QCOMPARE(task->failStatus(), status);
+    QVERIFY(task->failReasonText().contains(QString::number(status)));
     QCOMPARE(task->retries(), 0);
     QVERIFY(task->fileName().isEmpty());
     QVERIFY(savedFiles().isEmpty());
@@ -186,12 +557,13 @@ void TestDownloadTask::errorAnswerWritesNothing()
 void TestDownloadTask::twentyShortEndsKeepThePartialFile()
 {
     DemoWebFault shortEnd = streamFault();
-    shortEnd.shortAfter = 5000;
+    shortEnd.cutAfter = 5000;
     const int faultId = fx.server().addFault(shortEnd);
 
     XDownloadTask* task = fx.makeTask(v.pageUrl);
     QVERIFY(runToEnd(task));
     QCOMPARE(task->result(), -998);
+    QCOMPARE(task->failReason(), XTask::RETRIES_USED_UP);
     QCOMPARE(task->retries(), XDownloadTask::MaxRetries);
     QCOMPARE(fx.downloadRequests(v).size(), XDownloadTask::MaxRetries);
     // Every answer continued the file where the previous one ended.
@@ -415,5 +787,12 @@ void TestDownloadTask::pauseIsRefused()
     QCOMPARE(task.status(), XTask::DOWNLOADING);
 }
 
-QTEST_MAIN(TestDownloadTask)
+int main(int argc, char** argv)
+{
+    if (argc >= 6 && std::strcmp(argv[1], "--kill-child") == 0)
+        return runKillChild(argc, argv);
+    QApplication app(argc, argv);
+    TestDownloadTask test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_downloadtask.moc"

@@ -46,6 +46,8 @@ private slots:
     void formatSize_data();
     void formatSize();
     void fileNameHelpers();
+    void taskTitleRules_data();
+    void taskTitleRules();
     void validVideoFile();
     void freeDiskSpace();
     void validSaveDir_data();
@@ -429,6 +431,51 @@ void TestSiteCatalogue::fileNameHelpers()
     };
     for (const auto& u : urls)
         QCOMPARE(urlFileSuffix(QString::fromLatin1(u.address)), QString::fromLatin1(u.suffix));
+}
+
+// A page title becomes a task title, and a task title a file name.
+void TestSiteCatalogue::taskTitleRules_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("fileName");
+
+    const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80"); // one character, two UTF-16 units
+    const QString a247 = QString(247, QLatin1Char('a'));
+    QTest::newRow("plain") << QStringLiteral("Granite Quarry") << QStringLiteral("Granite Quarry") << QStringLiteral("Granite Quarry");
+    QTest::newRow("named references") << QStringLiteral("Tom &amp; Jerry &quot;live&quot; &lt;3 &eacute;t&eacute;")
+                                      << QString::fromUtf8("Tom & Jerry \"live\" <3 \xc3\xa9t\xc3\xa9")
+                                      << QString::fromUtf8("Tom & Jerry live 3 \xc3\xa9t\xc3\xa9");
+    QTest::newRow("numeric references") << QStringLiteral("It&#39;s &#x41;&#66; &#x1F600;") << QStringLiteral("It's AB ") + emoji
+                                        << QStringLiteral("It's AB ") + emoji;
+    QTest::newRow("decoded once") << QStringLiteral("&amp;amp;") << QStringLiteral("&amp;") << QStringLiteral("&amp;");
+    QTest::newRow("not references") << QStringLiteral("R&D &unknownname; &#xD800; &#0; & ;") << QStringLiteral("R&D &unknownname; &#xD800; &#0; & ;")
+                                    << QStringLiteral("R&D &unknownname; &xD800; &0; & ;");
+    QTest::newRow("markup stays text") << QStringLiteral("<b>bold</b> <img src=/etc/x>") << QStringLiteral("<b>bold</b> <img src=/etc/x>")
+                                       << QStringLiteral("bboldb img src=etcx");
+    QTest::newRow("control characters") << QString::fromUtf8("line\none\ttab\x7f del\xc2\x85")
+                                        << QStringLiteral("line one tab  del ") << QStringLiteral("line one tab  del ");
+    QTest::newRow("encoded control characters") << QStringLiteral("a&#10;b&#9;c") << QStringLiteral("a b c") << QStringLiteral("a b c");
+    QTest::newRow("long, cut at 248") << QString(300, QLatin1Char('b')) << QString(248, QLatin1Char('b'))
+                                      << QString(248, QLatin1Char('b'));
+    QTest::newRow("emoji across the cut") << a247 + emoji + "tail" << a247 << a247;
+    QTest::newRow("emoji before the cut") << QString(246, QLatin1Char('a')) + emoji + "tail"
+                                          << QString(246, QLatin1Char('a')) + emoji
+                                          << QString(246, QLatin1Char('a')) + emoji;
+}
+
+void TestSiteCatalogue::taskTitleRules()
+{
+    QFETCH(QString, page);
+    const QString title = taskTitleFromPage(page);
+    QTEST(title, "title");
+    QTEST(cleanFileName(title), "fileName");
+    QVERIFY(title.size() <= MaxTitleLength);
+    QVERIFY(title.isEmpty() || !title.back().isHighSurrogate());
+    // A title taken from a file name (no references) keeps no control
+    // character either.
+    for (const QChar c : cleanFileName(page))
+        QVERIFY(c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() > 0x9F));
 }
 
 void TestSiteCatalogue::validVideoFile()

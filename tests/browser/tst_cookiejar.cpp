@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QWebSettings>
 #include <QtTest>
@@ -124,6 +125,7 @@ private slots:
     void repeatedForeignCookieIsReplaced();
 
     void saveWritesLastingCookiesAndSettings();
+    void twoJarsKeepEveryCookieAcrossRestart();
     void destructionSavesPendingChanges();
     void unusedJarWritesNothing();
     void keepUntilExitDropsCookies();
@@ -243,6 +245,55 @@ void TestCookieJar::repeatedForeignCookieIsReplaced()
     CookieJar strict;
     QVERIFY(!strict.setCookiesFromUrl({cookie("tracker", expiry, QStringLiteral(".other.test"))}, SiteUrl));
     QVERIFY(strict.cookies().isEmpty());
+}
+
+// The capture's and the mini browser's jars share the file: whichever saves
+// last, the other's cookies survive the restart, and a cookie renewed by one
+// is not put back to its old value by the other.
+void TestCookieJar::twoJarsKeepEveryCookieAcrossRestart()
+{
+    const QDateTime later = QDateTime::currentDateTime().addDays(30);
+    const QUrl otherSite(QStringLiteral("http://www.other.test/page"));
+    {
+        CookieJar capture;
+        CookieJar browser;
+        QVERIFY(capture.setCookiesFromUrl({cookie("login", later)}, SiteUrl));
+        QVERIFY(browser.setCookiesFromUrl({cookie("preference", later)}, otherSite));
+        capture.save();
+        browser.save();
+        // Both are written again at their destruction, in the other order.
+        QVERIFY(browser.setCookiesFromUrl({cookie("theme", later)}, otherSite));
+        QVERIFY(capture.setCookiesFromUrl({cookie("token", later)}, SiteUrl));
+    }
+    const QStringList all = {QStringLiteral("login"), QStringLiteral("preference"), QStringLiteral("theme"),
+                             QStringLiteral("token")};
+    QCOMPARE(names(cookiesInFile()), all);
+
+    const QFileDevice::Permissions permissions = QFileInfo(CookieJar::cookieFilePath()).permissions();
+    QVERIFY(permissions & QFileDevice::ReadOwner);
+    QCOMPARE(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                            | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+
+    {
+        // After the restart: one jar renews the log-in, the other saves last
+        // without having touched it.
+        CookieJar capture;
+        CookieJar browser;
+        QCOMPARE(names(capture.cookies()), all);
+        QCOMPARE(names(browser.cookies()), all);
+        QNetworkCookie renewed = cookie("login", later.addDays(1));
+        renewed.setValue("renewed");
+        QVERIFY(capture.setCookiesFromUrl({renewed}, SiteUrl));
+        capture.save();
+        browser.save();
+    }
+    CookieJar restarted;
+    QCOMPARE(names(restarted.cookies()), all);
+    for (const QNetworkCookie& c : restarted.cookies()) {
+        if (c.name() == "login")
+            QCOMPARE(c.value(), QByteArray("renewed"));
+    }
 }
 
 void TestCookieJar::saveWritesLastingCookiesAndSettings()

@@ -138,6 +138,7 @@ private slots:
     void addressFromSourcePage_data();
     void addressFromSourcePage();
     void handEditedGarbage();
+    void idsBreakingTheRuleAreDroppedAndFilesAreOwnerOnly();
     void hiddenTaskWithoutPartnerIsShown();
     void changesAreSavedSoon();
     void killedProcessKeepsItsTasks();
@@ -195,7 +196,7 @@ void TestTaskRegistry::canonicalTextReadsAsSettingsDo()
 {
     QFETCH(QString, text);
     TaskFile::Record record;
-    record.id = QStringLiteral("1_00001_x");
+    record.id = QStringLiteral("1_00001_{00000000-0000-0000-0000-00000000000f}");
     record.associateId = text;
     record.srcUrl = text;
     record.url = text;
@@ -356,12 +357,12 @@ void TestTaskRegistry::staleGroupsAreIgnored()
 void TestTaskRegistry::groupWithoutIdEndsTheFile()
 {
     QVERIFY(writeText(downloadFile(), "[download]\ncount=3\n"
-                                      "[download_0]\nid=1_00001_a\nurl=http://www.youtube.com/watch?v=a\nvisible=true\n"
+                                      "[download_0]\nid=1_00001_{00000000-0000-0000-0000-00000000000a}\nurl=http://www.youtube.com/watch?v=a\nvisible=true\n"
                                       "[download_1]\nurl=http://www.youtube.com/watch?v=b\nvisible=true\n"
-                                      "[download_2]\nid=1_00003_c\nurl=http://www.youtube.com/watch?v=c\nvisible=true\n"));
+                                      "[download_2]\nid=1_00003_{00000000-0000-0000-0000-00000000000c}\nurl=http://www.youtube.com/watch?v=c\nvisible=true\n"));
     TaskRegistry registry(configDir());
     QCOMPARE(registry.count(), 1);
-    QCOMPARE(registry.taskAt(0)->id(), QStringLiteral("1_00001_a"));
+    QCOMPARE(registry.taskAt(0)->id(), QStringLiteral("1_00001_{00000000-0000-0000-0000-00000000000a}"));
     QCOMPARE(registry.taskAt(0)->url(), QStringLiteral("http://www.youtube.com/watch?v=a"));
 }
 
@@ -380,7 +381,7 @@ void TestTaskRegistry::addressFromSourcePage()
     QFETCH(QString, url);
     QSettings ini(downloadFile(), QSettings::IniFormat);
     ini.setValue("download/count", 1);
-    ini.setValue("download_0/id", "1_00001_x");
+    ini.setValue("download_0/id", "1_00001_{00000000-0000-0000-0000-00000000000f}");
     ini.setValue("download_0/srcUrl", srcUrl);
     ini.setValue("download_0/url", StreamB);
     ini.setValue("download_0/visible", true);
@@ -397,12 +398,12 @@ void TestTaskRegistry::handEditedGarbage()
     // Values nobody can read, a repeated id, an empty id that ends the file,
     // a count far beyond the groups, and a file of random bytes.
     QVERIFY(writeText(downloadFile(), "[download]\ncount=2147483647\n"
-                                      "[download_0]\nid=1_00001_a\nurl=http://www.youtube.com/watch?v=a\n"
+                                      "[download_0]\nid=1_00001_{00000000-0000-0000-0000-00000000000a}\nurl=http://www.youtube.com/watch?v=a\n"
                                       "fileSize=lots\nduration=1:30\nresult=bad\nvisible=maybe\ntitle=\xff\xfe\n"
-                                      "[download_1]\nid=1_00001_a\nurl=http://www.youtube.com/watch?v=dup\n"
-                                      "[download_2]\nid=1_00002_b\nurl=\nvisible=false\n"
+                                      "[download_1]\nid=1_00001_{00000000-0000-0000-0000-00000000000a}\nurl=http://www.youtube.com/watch?v=dup\n"
+                                      "[download_2]\nid=1_00002_{00000000-0000-0000-0000-00000000000b}\nurl=\nvisible=false\n"
                                       "[download_3]\nid=\nurl=http://www.youtube.com/watch?v=d\n"
-                                      "[download_4]\nid=1_00004_e\n"
+                                      "[download_4]\nid=1_00004_{00000000-0000-0000-0000-00000000000e}\n"
                                       "junk line without equals\n=\n[[[\n"));
     QByteArray random;
     for (int i = 0; i < 4096; ++i)
@@ -412,14 +413,14 @@ void TestTaskRegistry::handEditedGarbage()
     {
         TaskRegistry registry(configDir());
         QCOMPARE(registry.count(), 2);
-        XTask* first = registry.findById(QStringLiteral("1_00001_a"));
+        XTask* first = registry.findById(QStringLiteral("1_00001_{00000000-0000-0000-0000-00000000000a}"));
         QVERIFY(first);
         QCOMPARE(first->url(), QStringLiteral("http://www.youtube.com/watch?v=a"));
         QCOMPARE(first->fileSize(), Q_INT64_C(0));
         QCOMPARE(first->duration(), 0);
         QCOMPARE(first->result(), 0);
         QVERIFY(first->visible());
-        XTask* second = registry.findById(QStringLiteral("1_00002_b"));
+        XTask* second = registry.findById(QStringLiteral("1_00002_{00000000-0000-0000-0000-00000000000b}"));
         QVERIFY(second);
         QVERIFY(second->url().isEmpty());
         QVERIFY(second->visible()); // hidden without a partner: shown again
@@ -435,19 +436,48 @@ void TestTaskRegistry::handEditedGarbage()
     QCOMPARE(again.conversions().size(), 1);
 }
 
+// An id names files (thumbnails, temporary outputs): one with a path in it
+// never becomes a task. The files hold the user's history: owner only.
+void TestTaskRegistry::idsBreakingTheRuleAreDroppedAndFilesAreOwnerOnly()
+{
+    const QString good = QStringLiteral("1797089707_00001_{b8517eaf-728e-40c4-8888-c7b62d852dfd}");
+    QVERIFY(writeText(downloadFile(), "[download]\ncount=5\n"
+                                      "[download_0]\nid=../../../tmp/evil\nurl=http://www.youtube.com/watch?v=a\n"
+                                      "[download_1]\nid=" + good.toLatin1() + "/../x\nurl=http://www.youtube.com/watch?v=b\n"
+                                      "[download_2]\nid=1_1_{b8517eaf-728e-40c4-8888-c7b62d852dfd}\nurl=u\n"
+                                      "[download_3]\nid=" + good.toLatin1() + "\nurl=http://www.youtube.com/watch?v=d\n"
+                                      "[download_4]\nid=1_00002_b\nurl=http://www.youtube.com/watch?v=e\n"));
+    for (const char* id : {"a/b", "..", "1_00001_{b8517eaf-728e-40c4-8888-c7b62d852dfd}\n", ""})
+        QVERIFY(!XTask::isValidId(QString::fromLatin1(id)));
+    {
+        TaskRegistry registry(configDir());
+        QCOMPARE(registry.count(), 1);
+        QVERIFY(registry.findById(good));
+        QVERIFY(registry.save());
+    }
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther;
+    for (const QString& path : {downloadFile(), convertFile()}) {
+        const QFileInfo info(path);
+        QVERIFY(info.exists());
+        QVERIFY(info.permissions() & QFileDevice::ReadOwner);
+        QCOMPARE(info.permissions() & others, QFileDevice::Permissions());
+    }
+}
+
 void TestTaskRegistry::hiddenTaskWithoutPartnerIsShown()
 {
     // The pair's conversion is in the file; the download names it. Another
     // hidden download names a conversion that is not there.
     QVERIFY(writeText(downloadFile(), "[download]\ncount=2\n"
-                                      "[download_0]\nid=1_00001_a\nassociateId=1_00002_c\nresult=1\nvisible=false\n"
-                                      "[download_1]\nid=1_00003_b\nassociateId=1_00009_gone\nresult=1\nvisible=false\n"));
+                                      "[download_0]\nid=1_00001_{00000000-0000-0000-0000-00000000000a}\nassociateId=1_00002_{00000000-0000-0000-0000-00000000000c}\nresult=1\nvisible=false\n"
+                                      "[download_1]\nid=1_00003_{00000000-0000-0000-0000-00000000000b}\nassociateId=1_00009_gone\nresult=1\nvisible=false\n"));
     QVERIFY(writeText(convertFile(), "[convert]\ncount=1\n"
-                                     "[convert_0]\nid=1_00002_c\nassociateId=1_00001_a\nvisible=true\n"));
+                                     "[convert_0]\nid=1_00002_{00000000-0000-0000-0000-00000000000c}\nassociateId=1_00001_{00000000-0000-0000-0000-00000000000a}\nvisible=true\n"));
     TaskRegistry registry(configDir());
-    QVERIFY(!registry.findById(QStringLiteral("1_00001_a"))->visible());
-    QVERIFY(registry.findById(QStringLiteral("1_00003_b"))->visible());
-    QVERIFY(registry.findById(QStringLiteral("1_00002_c"))->visible());
+    QVERIFY(!registry.findById(QStringLiteral("1_00001_{00000000-0000-0000-0000-00000000000a}"))->visible());
+    QVERIFY(registry.findById(QStringLiteral("1_00003_{00000000-0000-0000-0000-00000000000b}"))->visible());
+    QVERIFY(registry.findById(QStringLiteral("1_00002_{00000000-0000-0000-0000-00000000000c}"))->visible());
 }
 
 void TestTaskRegistry::changesAreSavedSoon()

@@ -71,8 +71,13 @@ void TestXTask::idRule()
     // Ids order by creation, which the registry's ordered maps rely on.
     QVERIFY(a.id() < b.id());
 
-    const RecordTask restored(QStringLiteral("1700000000_00007_{stored}"));
-    QCOMPARE(restored.id(), QStringLiteral("1700000000_00007_{stored}"));
+    const QString stored = QStringLiteral("1700000000_00007_{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0}");
+    const RecordTask restored(stored);
+    QCOMPARE(restored.id(), stored);
+    QVERIFY(XTask::isValidId(a.id()));
+    // An id is used in file names: one that breaks the rule is replaced.
+    const RecordTask unsafe(QStringLiteral("../../1700000000_00007_{stored}"));
+    QVERIFY(shape.match(unsafe.id()).hasMatch());
 }
 
 void TestXTask::settersAnnounceOnlyRealChanges()

@@ -460,7 +460,7 @@ void TestXTaskContrl::downloadHandsOverToConversion_data()
 {
     QTest::addColumn<bool>("conversionWaits");
     QTest::newRow("the conversion starts at once") << false;
-    QTest::newRow("the conversion waits, and the pair runs again") << true;
+    QTest::newRow("the conversion waits with the downloaded file") << true;
 }
 
 // A conversion that runs for minutes, to hold the conversion limit. Its
@@ -522,25 +522,20 @@ void TestXTaskContrl::downloadHandsOverToConversion()
     if (conversionWaits) {
         QCOMPARE(conversion->status(), XTask::WAITING);
         QCOMPARE(m_contrl->convertQueue(), QList<XTask*>{conversion});
-        // Its turn comes when the running conversion ends: the download runs
-        // again from the beginning while the conversion is hidden.
+        // Its turn comes when the running conversion ends: it converts the
+        // file already downloaded, and the video is not fetched again.
+        const int fetches = m_server.requests(m_videos.at(3).streamUrl).size();
         m_contrl->stopTask(blocker);
         QVERIFY(m_contrl->convertQueue().isEmpty());
-        QCOMPARE(task->status(), XTask::CAPTURING);
-        QVERIFY(task->visible());
-        QVERIFY(!conversion->visible());
-        QVERIFY(!QFile::exists(downloaded));
-        QCOMPARE(conversion->status(), XTask::WAITING);
-        // The conversion follows the download even with the limit reached.
-        QCOMPARE(m_contrl->startTask(blocker, false), 0);
-        QCOMPARE(blocker->status(), XTask::CONVERTING);
-        QTRY_VERIFY_WITH_TIMEOUT(task->status() == XTask::STOPPED, DownloadTimeoutMs);
+        QCOMPARE(conversion->status(), XTask::CONVERTING);
+        QCOMPARE(task->status(), XTask::STOPPED);
         QCOMPARE(task->result(), 1);
         QCOMPARE(task->fileName(), downloaded);
         QVERIFY(!task->visible());
         QVERIFY(conversion->visible());
-        QVERIFY(conversion->status() == XTask::CONVERTING || conversion->status() == XTask::STOPPED);
-        m_contrl->stopTask(blocker);
+        QVERIFY(QFile::exists(downloaded));
+        QTRY_VERIFY_WITH_TIMEOUT(conversion->status() == XTask::STOPPED, ConvertTimeoutMs);
+        QCOMPARE(m_server.requests(m_videos.at(3).streamUrl).size(), fetches);
     }
     QVERIFY(conversion->status() == XTask::CONVERTING || conversion->status() == XTask::STOPPED);
     QTRY_VERIFY_WITH_TIMEOUT(conversion->status() == XTask::STOPPED, ConvertTimeoutMs);

@@ -24,6 +24,8 @@
 #include <QProgressBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 #include <memory>
@@ -484,6 +486,25 @@ void TestEditors::pageTextNeverBecomesMarkup()
     QLabel* urlLabel = editor->label(QStringLiteral("urlContentLabel"));
     QVERIFY(!urlLabel->text().contains(QStringLiteral("<i>")));
     QVERIFY(urlLabel->text().contains(QStringLiteral("&lt;i&gt;")));
+
+    // Tool tips show the texts as they stand, in both views, and a failure
+    // names its reason beside the status text.
+    const auto shown = [](const QString& toolTip) {
+        return Qt::mightBeRichText(toolTip) ? QTextDocumentFragment::fromHtml(toolTip).toPlainText() : toolTip;
+    };
+    const QString folder = m_dir->path() + QStringLiteral("/<b>bold</b> folder");
+    task->setSavePath(folder);
+    task->setResult(-998);
+    task->setFailReason(XTask::HTTP_STATUS, 404);
+    const int row = m_model->rowOfTask(task);
+    QCOMPARE(shown(m_model->index(row, XTaskModel::TitleColumn).data(Qt::ToolTipRole).toString()), title);
+    QCOMPARE(shown(m_model->index(row, XTaskModel::UrlColumn).data(Qt::ToolTipRole).toString()), url);
+    const QString status = shown(m_model->index(row, XTaskModel::StatusColumn).data(Qt::ToolTipRole).toString());
+    QCOMPARE(status, task->statusText() + QLatin1Char('\n') + task->failReasonText());
+    QVERIFY(status.contains(QStringLiteral("404")));
+    QTRY_COMPARE(shown(editor->label(QStringLiteral("pathContentLabel"))->toolTip()), folder);
+    QCOMPARE(shown(urlLabel->toolTip()), url);
+    QTRY_COMPARE(shown(editor->label(QStringLiteral("statusLabel"))->toolTip()), status);
 }
 
 void TestEditors::clickOnThePictureOpensTheFile()

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkCookieJar>
+#include <QUrlQuery>
 #include <QtTest>
 
 namespace {
@@ -55,6 +56,9 @@ private slots:
     void transferEndsEarly_data();
     void transferEndsEarly();
     void ignoreRangeSendsTheWholeBody();
+    void bodyFaults_data();
+    void bodyFaults();
+    void stallHoldsTheConnection();
     void slowRatePacesTheBody();
     void pageWithoutStreamAndDroppedLoad();
     void redirectFaultHasNoBody();
@@ -359,6 +363,101 @@ void TestDemoWebServer::ignoreRangeSendsTheWholeBody()
     QCOMPARE(r.status, 200);
     QVERIFY(!r.hasHeader("Content-Range"));
     QVERIFY(r.body == m_server.mediaBytes(v.mediaName));
+}
+
+// The faults that change what a body is or how it is framed, each written
+// as its control-page query.
+void TestDemoWebServer::bodyFaults_data()
+{
+    QTest::addColumn<QString>("faults");
+    QTest::addColumn<QByteArray>("range");          // the request's Range header; empty: none
+    QTest::addColumn<QByteArray>("acceptEncoding"); // empty: the client's own
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentRange");   // "-": no such header
+    QTest::addColumn<int>("from");                  // the body is the media from this byte
+    QTest::addColumn<bool>("length");               // a Content-Length is sent
+    QTest::newRow("206 without Content-Range") << "badRange=none" << QByteArray("bytes=1000-") << QByteArray()
+                                               << 206 << QByteArray("-") << 0 << true;
+    QTest::newRow("206 with a bad Content-Range") << "badRange=bytes */{size}" << QByteArray("bytes=1000-")
+                                                  << QByteArray() << 206 << QByteArray("bytes */{size}") << 0 << true;
+    QTest::newRow("206 to a request without range") << "badRange=none" << QByteArray() << QByteArray() << 206
+                                                    << QByteArray("-") << 0 << true;
+    QTest::newRow("rule for requests without range") << "range=0&status=404" << QByteArray("bytes=1000-")
+                                                     << QByteArray() << 206
+                                                     << QByteArray("bytes 1000-{last}/{size}") << 1000 << true;
+    QTest::newRow("rule for ranged requests") << "range=1&status=404" << QByteArray("bytes=1000-") << QByteArray()
+                                              << 404 << QByteArray("-") << -1 << true;
+    QTest::newRow("no length") << "noLength=1" << QByteArray() << QByteArray() << 200 << QByteArray("-") << 0
+                               << false;
+    QTest::newRow("chunked") << "chunked=1" << QByteArray() << QByteArray() << 200 << QByteArray("-") << 0 << false;
+    // The client decodes the body, and drops the length the server sent.
+    QTest::newRow("gzip, when the client accepts it") << "gzip=1" << QByteArray() << QByteArray() << 200
+                                                      << QByteArray("-") << 0 << false;
+    QTest::newRow("gzip, not for identity") << "gzip=1" << QByteArray() << QByteArray("identity") << 200
+                                            << QByteArray("-") << 0 << true;
+}
+
+void TestDemoWebServer::bodyFaults()
+{
+    QFETCH(QString, faults);
+    QFETCH(QByteArray, range);
+    QFETCH(QByteArray, acceptEncoding);
+    QFETCH(QByteArray, contentRange);
+    QFETCH(int, from);
+    QFETCH(bool, length);
+    const DemoWebVideo v = flvVideo();
+    const QByteArray media = m_server.mediaBytes(v.mediaName);
+    const QByteArray size = QByteArray::number(media.size());
+    faults.replace(QLatin1String("{size}"), QString::fromLatin1(size));
+    DemoWebFault f;
+    QString error;
+    QVERIFY2(DemoWebFault::fromQuery(QUrlQuery(faults), &f, &error), qPrintable(error));
+    f.match = v.streamUrl;
+    m_server.addFault(f);
+
+    DemoWebTestClient::Headers headers;
+    if (!range.isEmpty())
+        headers << qMakePair(QByteArray("Range"), range);
+    if (!acceptEncoding.isEmpty())
+        headers << qMakePair(QByteArray("Accept-Encoding"), acceptEncoding);
+    const auto r = m_client->get(url(v.streamUrl), headers);
+    QVERIFY(r.finished);
+    QCOMPARE(r.error == QNetworkReply::NoError, from >= 0);
+    QTEST(r.status, "status");
+    contentRange.replace("{size}", size).replace("{last}", QByteArray::number(media.size() - 1));
+    QCOMPARE(r.hasHeader("Content-Range"), contentRange != "-");
+    if (contentRange != "-")
+        QCOMPARE(r.header("Content-Range"), contentRange);
+    QCOMPARE(r.hasHeader("Content-Length"), length);
+    QCOMPARE(r.hasHeader("Transfer-Encoding"), QTest::currentDataTag() == QByteArray("chunked"));
+    QCOMPARE(r.header("Content-Encoding"),
+             QTest::currentDataTag() == QByteArray("gzip, when the client accepts it") ? QByteArray("gzip")
+                                                                                       : QByteArray());
+    if (from >= 0)
+        QVERIFY(r.body == media.mid(from)); // a gzip body is decoded by the client that asked for it
+}
+
+void TestDemoWebServer::stallHoldsTheConnection()
+{
+    const DemoWebVideo v = flvVideo();
+    DemoWebFault f;
+    f.match = v.streamUrl;
+    f.stallAfter = 1000;
+    m_server.addFault(f);
+
+    QNetworkReply* reply = m_client->manager().get(QNetworkRequest(url(v.streamUrl)));
+    QByteArray received;
+    connect(reply, &QNetworkReply::readyRead, reply, [&] { received += reply->readAll(); });
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1000, 20000);
+    // The server wrote the head and 1000 bytes, and holds the rest: the
+    // request stays open and incomplete on both sides.
+    QTRY_VERIFY(!m_server.requests(v.streamUrl).isEmpty()
+                && m_server.requests(v.streamUrl).first().bodyBytesSent == 1000);
+    QVERIFY(!m_server.requests(v.streamUrl).first().complete);
+    QVERIFY(reply->isRunning());
+    QVERIFY(received == m_server.mediaBytes(v.mediaName).left(1000));
+    reply->abort();
+    reply->deleteLater();
 }
 
 void TestDemoWebServer::slowRatePacesTheBody()
