@@ -419,6 +419,11 @@ void XConvertTask::startJob(const ConvertPreparation& prepared)
     m_progressTimer.start();
 }
 
+QString XConvertTask::failReasonText() const
+{
+    return m_failureReason.isEmpty() ? XTask::failReasonText() : m_failureReason;
+}
+
 void XConvertTask::failRun(const QString& reason)
 {
     qCDebug(lcConvertTask) << "failed:" << id() << reason;

@@ -57,6 +57,9 @@ public:
     // Why the last run failed, in the program's words; empty after a run
     // that did not fail.
     QString failureReason() const { return m_failureReason; }
+    // The conversion's own failure reason where it has one, shown by the
+    // views like a download's.
+    QString failReasonText() const override;
     // The job of the current or last run; null when none.
     const xcVideoConvertTask* job() const { return m_job.get(); }
     const xcTaskData* taskData() const { return m_taskData.get(); }

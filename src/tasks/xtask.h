@@ -94,8 +94,9 @@ public:
     // Announced as a RESULT_CHANGED; `httpStatus` goes with HTTP_STATUS.
     void setFailReason(FAIL_REASON reason, int httpStatus = 0);
     // The reason in the program's words, with the folder for
-    // FOLDER_NOT_WRITABLE; empty without a reason.
-    QString failReasonText() const;
+    // FOLDER_NOT_WRITABLE; empty without a reason. Task kinds that know
+    // their own causes (a conversion) say them instead.
+    virtual QString failReasonText() const;
     static QString failReasonText(FAIL_REASON reason, int httpStatus, const QString& folder = QString());
 
     // The id rule: "<seconds>_<counter of 5 or more digits>_<braced UUID>".

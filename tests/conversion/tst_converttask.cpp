@@ -574,6 +574,8 @@ void TestConvertTask::failureLeavesNoOutputAndKeepsSource()
     QCOMPARE(task->result(), XConvertTask::RESULT_FAILED);
     QCOMPARE(task->statusText(), QStringLiteral("Conversion failed!"));
     QCOMPARE(task->failureReason(), reason);
+    // The views show the conversion's own reason like a download's.
+    QCOMPARE(static_cast<const XTask*>(task.get())->failReasonText(), reason);
     QCOMPARE(task->fileName(), QString());
     QStringList left = entries(m_out->path());
     left.removeAll(QStringLiteral("pipe.flv"));
