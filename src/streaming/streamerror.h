@@ -1,6 +1,7 @@
 #ifndef TAVRIO_STREAMERROR_H
 #define TAVRIO_STREAMERROR_H
 
+#include <QMetaType>
 #include <QString>
 
 // Why a stream cannot be fetched, with the detail its message names (the
@@ -37,5 +38,7 @@ private:
     Code m_code = None;
     QString m_detail;
 };
+
+Q_DECLARE_METATYPE(StreamError)
 
 #endif // TAVRIO_STREAMERROR_H
