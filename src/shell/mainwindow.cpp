@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "anysitecapture.h"
+
 #include "mainwindowform.h"
 #include "shelllogging.h"
 #include "sitecatalogue.h"
@@ -794,7 +796,7 @@ void MainWindow::on_createDownload(QStringList urls)
     XDownConvertWidget* tasks = form->downConvertWidget;
     QVector<TaskInput> inputs;
     for (const QString& url : urls) {
-        if (!isVideoPageUrl(url) || !isSupportedSite(url))
+        if (!AnySiteCapture::acceptsAddress(url))
             continue;
         if (tasks->loginTipShown())
             continue;
@@ -849,7 +851,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     QStringList addresses;
     for (const QUrl& url : urls)
         addresses.append(url.toString());
-    if (!addresses.isEmpty() && isVideoPageUrl(addresses.first()) && isSupportedSite(addresses.first())) {
+    if (!addresses.isEmpty() && AnySiteCapture::acceptsAddress(addresses.first())) {
         on_createDownload(addresses);
         return;
     }

@@ -54,6 +54,9 @@ public:
     TASK_STATUS status() const { return m_status; }
     bool visible() const { return m_visible; }
     bool removed() const { return m_removed; }
+    // How far a segmented (HLS or DASH) download has come, as stored in the
+    // task file; empty for every other task.
+    QString streamState() const { return m_streamState; }
 
     void setAssociateId(const QString& id);
     void setSrcUrl(const QString& url);
@@ -71,9 +74,12 @@ public:
     void setStatus(TASK_STATUS status);
     void setVisible(bool visible);
     void setRemoved(bool removed);
+    // Stored with the next save; a segmented download also changes its file
+    // size with every segment, which schedules one.
+    void setStreamState(const QString& state) { m_streamState = state; }
 
     // Display text and skin image of the task's current state.
-    QString statusText() const;
+    virtual QString statusText() const;
     QString statusIconName() const;
     static QString statusText(TASK_STATUS status, int result);
     static QString statusIconName(TASK_STATUS status, int result);
@@ -124,6 +130,7 @@ private:
     TASK_STATUS m_status = STOPPED;
     bool m_visible = true;
     bool m_removed = false;
+    QString m_streamState;
 };
 
 #endif // XTASK_H

@@ -1,5 +1,7 @@
 #include "xcreatetaskdialog.h"
 
+#include "anysitecapture.h"
+
 #include "messagetext.h"
 #include "sitecatalogue.h"
 #include "ui_xcreatetaskdialog.h"
@@ -62,7 +64,7 @@ XCreateTaskDialog::~XCreateTaskDialog()
 
 bool XCreateTaskDialog::isDownloadableAddress(const QString& text) const
 {
-    return isVideoPageUrl(text) && isSupportedSite(text);
+    return AnySiteCapture::acceptsAddress(text);
 }
 
 void XCreateTaskDialog::setUrl(const QString& url)
