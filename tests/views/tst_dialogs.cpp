@@ -109,8 +109,10 @@ void TestDialogs::pastesOnlyVideoPageAddresses_data()
     // own refusals stay.
     QTest::newRow("any site: other web page") << QStringLiteral("http://www.example.com/watch?v=1") << true
                                               << QStringLiteral("http://www.example.com/watch?v=1");
-    QTest::newRow("any site: known site that cannot be fetched") << QStringLiteral("http://vimeo.com/1234567") << true
-                                                                 << QString();
+    // (An edition whose scope leaves the site out takes it as any other site.)
+    const QString vimeo = QStringLiteral("http://vimeo.com/1234567");
+    QTest::newRow("any site: known site that cannot be fetched") << vimeo << true
+                                                                 << (isVideoPageUrl(vimeo) ? QString() : vimeo);
     QTest::newRow("any site: a local file") << QStringLiteral("file:///etc/passwd") << true << QString();
     QTest::newRow("any site: other text") << QStringLiteral("groceries: milk, eggs") << true << QString();
 }
