@@ -297,18 +297,9 @@ bool DemoWebStreams::prepare(const QString& mediaDir, DemoWebMedia* media, QStri
         if (!QDir().rename(scratch, folder))
             QDir(scratch).removeRecursively(); // another program was first
     }
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(folder).relativeFilePath(path);
-        if (name.startsWith(QLatin1String("src")) && name.endsWith(QLatin1String(".mp4")))
-            continue;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("cannot read %1").arg(path);
-            return false;
-        }
-        media->addFile(QLatin1String(StorePrefix) + name, f.readAll(), contentTypeOf(name));
+    if (!addFolder(folder, QString())) {
+        *error = QStringLiteral("cannot read the streams in %1").arg(folder);
+        return false;
     }
     // The live playlist walks through the first variant's segments.
     const QList<QByteArray> lines = media->bytes(QStringLiteral("streams/v0.m3u8")).split('\n');
@@ -322,6 +313,25 @@ bool DemoWebStreams::prepare(const QString& mediaDir, DemoWebMedia* media, QStri
     if (m_liveSegments.isEmpty()) {
         *error = QStringLiteral("no segments in v0.m3u8");
         return false;
+    }
+    return true;
+}
+
+bool DemoWebStreams::addFolder(const QString& folder, const QString& name)
+{
+    if (!m_media)
+        return false;
+    const QString prefix = QLatin1String(StorePrefix) + (name.isEmpty() ? QString() : name + QLatin1Char('/'));
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString file = QDir(folder).relativeFilePath(path);
+        if (file.startsWith(QLatin1String("src")) && file.endsWith(QLatin1String(".mp4")))
+            continue; // the clips the streams were cut from
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        m_media->addFile(prefix + file, f.readAll(), contentTypeOf(file));
     }
     return true;
 }

@@ -58,6 +58,11 @@ public:
     // name whose bytes (with byte ranges) answer it (`mediaName`).
     DemoWebResponse answer(const DemoWebRequest& request, QString* mediaName);
 
+    // Serves every file of `folder` (made elsewhere, e.g. a benchmark's long
+    // stream) at "http://videos.example.net/s/<name>/<file>". False when a
+    // file cannot be read.
+    bool addFolder(const QString& folder, const QString& name);
+
     // The live playlist starts again from its first segment.
     void restartLive() { m_liveClock.invalidate(); }
 
