@@ -77,6 +77,7 @@ XDownloadTask::~XDownloadTask()
 
 void XDownloadTask::removeFiles()
 {
+    m_stream.reset(); // nothing more is written into the work folder
     StreamTaskDriver::removeWorkFiles(fileName());
     if (!profileId().isEmpty()) {
         if (!fileName().isEmpty())

@@ -93,9 +93,10 @@ void StreamTaskDriver::start(const QString& manifestUrl)
 
 void StreamTaskDriver::stop()
 {
-    if (!m_download)
+    // A download that has ended keeps its outcome (and a finished one no state).
+    if (!m_download || !m_download->isRunning())
         return;
-    if (m_download->isLive() && m_download->isRunning()) {
+    if (m_download->isLive()) {
         // The recording ends: what has arrived becomes the file.
         m_download->finishRecording();
         return;
