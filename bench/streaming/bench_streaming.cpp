@@ -8,6 +8,7 @@
 #include "demowebserver.h"
 #include "demowebstreams.h"
 #include "streamdownload.h"
+#include "streamstate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,9 +109,15 @@ int client(quint16 port, const QString& manifest, const QString& output)
     QElapsedTimer clock;
     clock.start();
     int result = 0;
+    qint64 fetchedMs = 0;
     QObject::connect(&download, &StreamDownload::progressed, [&] {
         const StreamState s = download.state();
         out() << "done " << s.tracks.value(0).done.size() << Qt::endl;
+        // The join starts right after the last segment's signal.
+        QTimer::singleShot(0, [&] {
+            if (download.isJoining() && !fetchedMs)
+                fetchedMs = clock.elapsed();
+        });
     });
     QObject::connect(&download, &StreamDownload::finished, [&] { QCoreApplication::exit(0); });
     QObject::connect(&download, &StreamDownload::failed, [&](const StreamError& e) {
@@ -120,7 +127,8 @@ int client(quint16 port, const QString& manifest, const QString& output)
     });
     download.start(QUrl(manifest));
     QCoreApplication::exec();
-    out() << "ms " << clock.elapsed() << " idle-kib " << idle << " peak-kib " << statusKiB("VmHWM:") << Qt::endl;
+    out() << "ms " << clock.elapsed() << " idle-kib " << idle << " peak-kib " << statusKiB("VmHWM:") << " fetched-ms "
+          << fetchedMs << Qt::endl;
     return result;
 }
 
@@ -130,6 +138,7 @@ struct ClientRun
     qint64 ms = 0;
     qint64 idleKiB = 0;
     qint64 peakKiB = 0;
+    qint64 fetchedMs = 0; // until every segment was in the growing files
 };
 
 // Runs a client; with `killAtDone` > 0 it is killed (SIGKILL) once that
@@ -157,6 +166,7 @@ ClientRun runClient(quint16 port, const QString& manifest, const QString& output
                 r.ms = words.value(1).toLongLong();
                 r.idleKiB = words.value(3).toLongLong();
                 r.peakKiB = words.value(5).toLongLong();
+                r.fetchedMs = words.value(7).toLongLong();
             }
         }
     }
@@ -216,7 +226,8 @@ int drive(const QString& workDir, int runs)
     quint16 port = 0;
     QElapsedTimer clock;
     clock.start();
-    while (!port && clock.elapsed() < 600000 && server.waitForReadyRead(1000)) {
+    while (!port && clock.elapsed() < 600000 && server.state() != QProcess::NotRunning) {
+        server.waitForReadyRead(1000);
         while (server.canReadLine()) {
             const QList<QByteArray> words = server.readLine().trimmed().split(' ');
             if (words.value(0) == "port")
@@ -252,8 +263,8 @@ int drive(const QString& workDir, int runs)
         }
         const QString joined = outDir + QStringLiteral("/tavrio%1.mp4").arg(i);
         ratios.append(double(t.ms) / double(f));
-        out() << QStringLiteral("run %1: tavrio %2 ms (%3 s of video, memory +%4 MiB above idle, peak %5 MiB), "
-                                "ffmpeg %6 ms (%7 s), ratio %8")
+        out() << QStringLiteral("run %1: tavrio %2 ms (segments %9 ms, join %10 ms; %3 s of video, memory +%4 MiB "
+                                "above idle, peak %5 MiB), ffmpeg %6 ms (%7 s), ratio %8")
                      .arg(i + 1)
                      .arg(t.ms)
                      .arg(probeSeconds(joined), 0, 'f', 1)
@@ -262,6 +273,8 @@ int drive(const QString& workDir, int runs)
                      .arg(f)
                      .arg(probeSeconds(peer), 0, 'f', 1)
                      .arg(double(t.ms) / double(f), 0, 'f', 2)
+                     .arg(t.fetchedMs)
+                     .arg(t.ms - t.fetchedMs)
               << Qt::endl;
         QFile::remove(joined);
         QFile::remove(peer);
@@ -286,6 +299,14 @@ int drive(const QString& workDir, int runs)
         if (o.value("url").toString().contains("/s/bench/seg") && o.value("complete").toBool())
             before += o.value("bodyBytesSent").toVariant().toLongLong();
     }
+    // What the killed client had kept: the segments its journal names.
+    qint64 kept = 0;
+    QFile journal(StreamDownload::workFolder(resumed) + QStringLiteral("/journal"));
+    StreamState state;
+    if (journal.open(QIODevice::ReadOnly))
+        StreamState::fromText(QString::fromLatin1(journal.readAll()), &state);
+    for (int i : state.tracks.value(0).done)
+        kept += QFileInfo(streamDir + QLatin1Char('/') + segments.value(i)).size();
     requestLog(port, true);
     const ClientRun second = runClient(port, manifest, resumed);
     qint64 after = 0;
@@ -295,13 +316,16 @@ int drive(const QString& workDir, int runs)
             after += o.value("bodyBytesSent").toVariant().toLongLong();
     }
     const qint64 missing = total - before;
-    out() << QStringLiteral("resume after a kill at half way: %1 of %2 segment bytes were complete before the kill; "
-                            "the resume transferred %3 for %4 missing (%5 %)%6")
+    const qint64 lacking = total - kept;
+    out() << QStringLiteral("resume after a kill at half way: the server had sent %1 of %2 segment bytes, the killed "
+                            "client had kept %3; the resume transferred %4: %5 % more than the bytes never sent, "
+                            "%6 % more than the bytes the file lacked%7")
                  .arg(before)
                  .arg(total)
+                 .arg(kept)
                  .arg(after)
-                 .arg(missing)
                  .arg(missing > 0 ? 100.0 * double(after - missing) / double(missing) : 0.0, 0, 'f', 2)
+                 .arg(lacking > 0 ? 100.0 * double(after - lacking) / double(lacking) : 0.0, 0, 'f', 2)
                  .arg(second.ok ? QString() : QStringLiteral(" (the resume FAILED)"))
           << Qt::endl;
     server.kill();

@@ -120,6 +120,8 @@ void StreamDownload::stop()
 {
     m_liveTimer.stop();
     const bool wasRunning = m_running && !m_joining;
+    if (wasRunning)
+        spillHeld();
     if (!m_joining)
         m_running = false;
     const QList<SegmentRequest*> requests = findChildren<SegmentRequest*>(QString(), Qt::FindDirectChildrenOnly);
@@ -434,7 +436,7 @@ bool StreamDownload::nextSegment(int* track, int* index) const
             continue; // its initialisation comes first
         double time = startOf(tr.media, tr.state.appended);
         for (int i = tr.state.appended; i < tr.media.segments.size(); ++i) {
-            if (!tr.state.done.contains(i) && !tr.running.contains(i)) {
+            if (!tr.state.done.contains(i) && !tr.running.contains(i) && !tr.held.contains(i)) {
                 if (time < best) {
                     best = time;
                     *track = t;
@@ -494,18 +496,46 @@ void StreamDownload::onSegment(int t, int i, SegmentRequest* r)
     QByteArray data = r->data();
     if (!decrypt(track.media, track.media.segments.at(i), &data))
         return;
-    // Complete or absent: a segment file appears only under its final name.
-    QSaveFile file(segmentPath(t, i));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        fail(StreamError(StreamError::Disk, segmentPath(t, i)));
+    qint64 held = 0;
+    for (const Track& other : qAsConst(m_tracks))
+        held += other.heldBytes;
+    if (i == track.state.appended || held + data.size() <= MaxHeldBytes) {
+        track.heldBytes += data.size();
+        track.held.insert(i, data);
+    } else if (!writeSegmentFile(t, i, data)) {
         return;
     }
-    track.state.done.insert(i);
-    track.doneBytes += data.size();
     advance(t);
     writeJournal();
     emit progressed();
     pump();
+}
+
+// Complete or absent: a segment file appears only under its final name.
+bool StreamDownload::writeSegmentFile(int t, int i, const QByteArray& data)
+{
+    QSaveFile file(segmentPath(t, i));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        fail(StreamError(StreamError::Disk, segmentPath(t, i)));
+        return false;
+    }
+    m_tracks[t].state.done.insert(i);
+    m_tracks[t].doneBytes += data.size();
+    return true;
+}
+
+// Segments waiting in memory go to the work folder, so that the stored
+// state names them as done.
+void StreamDownload::spillHeld()
+{
+    for (int t = 0; t < m_tracks.size(); ++t) {
+        const QMap<int, QByteArray> held = m_tracks.at(t).held;
+        m_tracks[t].held.clear();
+        m_tracks[t].heldBytes = 0;
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            if (!writeSegmentFile(t, it.key(), it.value()))
+                return;
+    }
 }
 
 // Appends the finished leading segments to the track's growing file.
@@ -514,28 +544,41 @@ void StreamDownload::advance(int t)
     Track& track = m_tracks[t];
     if (track.media.hasInit && track.state.appendedBytes == 0)
         return;
-    if (!track.state.done.contains(track.state.appended))
+    auto ready = [&track] {
+        return track.held.contains(track.state.appended) || track.state.done.contains(track.state.appended);
+    };
+    if (!ready())
         return;
     QFile prefix(track.prefixPath);
     if (!prefix.open(QIODevice::ReadWrite) || !prefix.seek(track.state.appendedBytes)) {
         fail(StreamError(StreamError::Disk, track.prefixPath));
         return;
     }
-    while (track.state.done.contains(track.state.appended)) {
-        QFile segment(segmentPath(t, track.state.appended));
-        if (!segment.open(QIODevice::ReadOnly)) {
-            // Lost on the way: fetched again.
-            track.state.done.remove(track.state.appended);
-            break;
+    while (ready()) {
+        const int i = track.state.appended;
+        QByteArray data;
+        QString file;
+        if (track.held.contains(i)) {
+            data = track.held.take(i);
+            track.heldBytes -= data.size();
+        } else {
+            QFile segment(segmentPath(t, i));
+            if (!segment.open(QIODevice::ReadOnly)) {
+                // Lost on the way: fetched again.
+                track.state.done.remove(i);
+                break;
+            }
+            data = segment.readAll();
+            file = segment.fileName();
+            track.doneBytes -= data.size();
         }
-        const QByteArray data = segment.readAll();
-        segment.close();
         if (prefix.write(data) != data.size() || !prefix.flush()) {
             fail(StreamError(StreamError::Disk, track.prefixPath));
             return;
         }
-        QFile::remove(segment.fileName());
-        track.doneBytes -= data.size();
+        if (!file.isEmpty())
+            QFile::remove(file);
+        track.state.done.insert(i);
         track.state.appendedBytes += data.size();
         ++track.state.appended;
     }
@@ -581,7 +624,7 @@ qint64 StreamDownload::bytesDone() const
 {
     qint64 bytes = 0;
     for (const Track& t : m_tracks)
-        bytes += t.state.appendedBytes + t.doneBytes;
+        bytes += t.state.appendedBytes + t.doneBytes + t.heldBytes;
     return bytes;
 }
 
@@ -592,7 +635,7 @@ int StreamDownload::progress() const
     for (const Track& t : m_tracks) {
         for (int i = 0; i < t.media.segments.size(); ++i) {
             total += t.media.segments.at(i).duration;
-            if (t.state.done.contains(i))
+            if (t.state.done.contains(i) || t.held.contains(i))
                 done += t.media.segments.at(i).duration;
         }
     }
@@ -666,6 +709,8 @@ void StreamDownload::finishRecording()
         delete r;
     for (Track& t : m_tracks) {
         t.running.clear();
+        t.held.clear();
+        t.heldBytes = 0;
         t.media.segments.resize(t.state.appended);
     }
     join();

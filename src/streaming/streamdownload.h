@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -30,8 +31,9 @@ class QThread;
 // segments of every track, a few at a time, each with its own retries.
 // Each track grows a file of its completed leading segments (the first
 // track's is the task's output, which a player can open while the download
-// runs); segments that finish out of order wait in the work folder
-// "<output>.parts" until their turn. AES-128 segments are decrypted as they
+// runs); segments that finish out of order wait in memory (up to
+// MaxHeldBytes) or in the work folder "<output>.parts" until their turn, and
+// a stop writes the waiting ones into the work folder. AES-128 segments are decrypted as they
 // arrive. Progress is kept in a StreamState (also written to the work
 // folder's journal on every change), so that a new start with that state
 // continues with the missing segments only. At the end the tracks are
@@ -47,6 +49,9 @@ public:
     using Namer = std::function<QString(const QString& extension)>;
 
     static constexpr int Parallel = 4;
+    // Segments that finish before their turn wait in memory up to this many
+    // bytes (per download), beyond it in the work folder.
+    static constexpr qint64 MaxHeldBytes = 16 * 1024 * 1024;
 
     StreamDownload(const SegmentRequest::Sender& sender, const Namer& namer, QObject* parent = nullptr);
     ~StreamDownload() override;
@@ -99,6 +104,8 @@ private:
         QSet<int> running;
         QString prefixPath;      // the track's growing file
         qint64 doneBytes = 0;    // bytes of segments finished but not appended
+        QMap<int, QByteArray> held; // finished out of order, kept in memory
+        qint64 heldBytes = 0;
     };
 
     SegmentRequest* request(const QUrl& url, qint64 offset = -1, qint64 length = -1);
@@ -125,6 +132,8 @@ private:
     void onJoined();
     void countBytes(qint64 n);
     QString segmentPath(int t, int i) const;
+    bool writeSegmentFile(int t, int i, const QByteArray& data);
+    void spillHeld();
 
     SegmentRequest::Sender m_sender;
     Namer m_namer;
