@@ -191,7 +191,9 @@ void XDownloadTask::urlCaptured(const QString& videoUrl)
 {
     if (!m_streamUrl.isEmpty() || status() == STOPPED)
         return;
-    if (StreamTaskDriver::isStreamAddress(videoUrl)) {
+    // A stored stream state: the stream goes on (its manifest may have an
+    // address that does not say what it is).
+    if (StreamTaskDriver::isStreamAddress(videoUrl) || !streamState().isEmpty()) {
         startStream(videoUrl);
         return;
     }
