@@ -22,6 +22,7 @@ private slots:
     void pagesBecomePlayableFiles_data();
     void pagesBecomePlayableFiles();
     void directManifestAddress();
+    void restartResumesWithMissingSegmentsOnly_data();
     void restartResumesWithMissingSegmentsOnly();
     void drmFailsAtOnceWithItsReason();
     void liveIsRecordedUntilStopped();
@@ -111,13 +112,24 @@ void TestStreamTask::directManifestAddress()
     QVERIFY(m_fixture.server().requests("/watch/").isEmpty());
 }
 
+void TestStreamTask::restartResumesWithMissingSegmentsOnly_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("segments");
+    QTest::newRow("master playlist of a <video>") << DemoWebStreams::videoPageUrl("hls-ts") << "v2_";
+    // The manifest's address ("/api/stream?id=...") does not say what it is.
+    QTest::newRow("AES-128 playlist of a player script") << DemoWebStreams::playerPageUrl("hls-aes") << "e0_";
+}
+
 void TestStreamTask::restartResumesWithMissingSegmentsOnly()
 {
+    QFETCH(QString, page);
+    QFETCH(QString, segments);
     DemoWebFault slow;
-    slow.match = "/s/v2_";
+    slow.match = "/s/" + segments;
     slow.rate = 40000;
     const int slowId = m_fixture.server().addFault(slow);
-    XDownloadTask* first = m_fixture.makeTask(DemoWebStreams::videoPageUrl("hls-ts"));
+    XDownloadTask* first = m_fixture.makeTask(page);
     QCOMPARE(first->start(), 0);
     StreamState state;
     QTRY_VERIFY_WITH_TIMEOUT(StreamState::fromText(first->streamState(), &state) && state.tracks.value(0).appended >= 3,
@@ -136,17 +148,17 @@ void TestStreamTask::restartResumesWithMissingSegmentsOnly()
     m_fixture.server().removeFault(slowId);
     m_fixture.server().clearRequests();
 
-    XDownloadTask* second = m_fixture.makeTask(DemoWebStreams::videoPageUrl("hls-ts"));
+    XDownloadTask* second = m_fixture.makeTask(page);
     second->setTitle(title);
     second->setFileName(growing);
     second->setStreamState(stored);
     QVERIFY(runToEnd(second, 90000));
     QCOMPARE(second->result(), 1);
     QStringList fetched;
-    for (const DemoWebRequest& r : m_fixture.server().requests("/s/v2_"))
+    for (const DemoWebRequest& r : m_fixture.server().requests("/s/" + segments))
         fetched << r.url.fileName();
     for (int i = 0; i < DemoWebStreams::SegmentCount; ++i) {
-        const QString name = QString("v2_%1.ts").arg(i, 3, 10, QChar('0'));
+        const QString name = QString("%1%2.ts").arg(segments).arg(i, 3, 10, QChar('0'));
         QVERIFY2(state.tracks.at(0).done.contains(i) != fetched.contains(name), qPrintable(name + ": " + fetched.join(' ')));
     }
     QCOMPARE(QFileInfo(second->fileName()).suffix(), QString("mp4"));
