@@ -8,9 +8,12 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,6 +34,7 @@ private slots:
     void lowestQualityFetchesOnlyItsVariant();
     void faultsPerSegmentAreRetried();
     void redirectToAnotherSchemeFails();
+    void silentServerIsRetriedThenFails();
     void drmFailsAtOnce_data();
     void drmFailsAtOnce();
     void resumeFetchesOnlyMissingSegments();
@@ -182,6 +186,34 @@ void TestStreamDownload::redirectToAnotherSchemeFails()
     QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 60000);
     QCOMPARE(download->error().code(), StreamError::Redirects);
     QVERIFY(download->error().text().contains("file:///etc/passwd"));
+}
+
+// A server that takes the request and never answers: every attempt ends
+// after the stall time, and after the last one the request fails.
+void TestStreamDownload::silentServerIsRetriedThenFails()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held;
+    connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = silent.nextPendingConnection())
+            held.append(s); // read nothing, answer nothing
+    });
+    QNetworkAccessManager direct;
+    direct.setProxy(QNetworkProxy::NoProxy);
+    SegmentRequest::setTimesForTest(300, 10);
+    SegmentRequest request([&direct](const QNetworkRequest& r) { return direct.get(r); },
+                           QUrl(QStringLiteral("http://127.0.0.1:%1/seg1.ts").arg(silent.serverPort())), -1, -1,
+                           nullptr);
+    QSignalSpy failed(&request, &SegmentRequest::failed);
+    request.start();
+    QVERIFY(failed.wait(30000));
+    SegmentRequest::setTimesForTest(2000, 50);
+    QCOMPARE(request.attempts(), SegmentRequest::MaxAttempts);
+    const StreamError error = failed.first().first().value<StreamError>();
+    QCOMPARE(error.code(), StreamError::Network);
+    QVERIFY2(error.detail().contains("no data"), qPrintable(error.detail()));
+    QVERIFY(held.size() >= 1);
 }
 
 void TestStreamDownload::drmFailsAtOnce_data()
