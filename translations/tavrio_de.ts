@@ -1368,6 +1368,46 @@ Optionen:
         <source>Use the system&apos;s proxy settings</source>
         <translation>Proxy-Einstellungen des Systems verwenden</translation>
     </message>
+    <message>
+        <source>Video Web Site</source>
+        <translation>Video-Website</translation>
+    </message>
+    <message>
+        <source>Video web sites</source>
+        <translation>Video-Websites</translation>
+    </message>
+    <message>
+        <source>Find videos on any site</source>
+        <translation>Videos auf jeder Website finden</translation>
+    </message>
+    <message>
+        <source>Preferred quality:</source>
+        <translation>Bevorzugte Qualität:</translation>
+    </message>
+    <message>
+        <source>Highest</source>
+        <translation>Höchste</translation>
+    </message>
+    <message>
+        <source>Up to 2160 lines</source>
+        <translation>Bis 2160 Zeilen</translation>
+    </message>
+    <message>
+        <source>Up to 1080 lines</source>
+        <translation>Bis 1080 Zeilen</translation>
+    </message>
+    <message>
+        <source>Up to 720 lines</source>
+        <translation>Bis 720 Zeilen</translation>
+    </message>
+    <message>
+        <source>Up to 480 lines</source>
+        <translation>Bis 480 Zeilen</translation>
+    </message>
+    <message>
+        <source>Lowest</source>
+        <translation>Niedrigste</translation>
+    </message>
 </context>
 <context>
     <name>XProfileModel</name>
@@ -1587,6 +1627,22 @@ Optionen:
         <source>Thumbnail View</source>
         <translation>Vorschauansicht</translation>
     </message>
+    <message>
+        <source>Protected by DRM!</source>
+        <translation>Durch DRM geschützt!</translation>
+    </message>
+    <message>
+        <source>Unsupported stream!</source>
+        <translation>Nicht unterstützter Stream!</translation>
+    </message>
+    <message>
+        <source>Joining the stream failed!</source>
+        <translation>Zusammenfügen des Streams fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Recording...</source>
+        <translation>Wird aufgenommen...</translation>
+    </message>
 </context>
 <context>
     <name>XThumbnailEditor</name>
@@ -1763,6 +1819,41 @@ Optionen:
         <location line="+1"/>
         <source>Most Responded</source>
         <translation>Meiste Antworten</translation>
+    </message>
+</context>
+<context>
+    <name>StreamError</name>
+    <message>
+        <source>The stream&apos;s manifest cannot be read: %1</source>
+        <translation>Die Beschreibung des Streams ist nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <source>The stream is protected by DRM (%1); it cannot be downloaded.</source>
+        <translation>Der Stream ist durch DRM geschützt (%1) und kann nicht heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>This kind of stream is not supported: %1</source>
+        <translation>Diese Art von Stream wird nicht unterstützt: %1</translation>
+    </message>
+    <message>
+        <source>The stream&apos;s manifest offers nothing to download.</source>
+        <translation>Die Beschreibung des Streams bietet nichts zum Herunterladen an.</translation>
+    </message>
+    <message>
+        <source>A part of the stream could not be downloaded: %1</source>
+        <translation>Ein Teil des Streams konnte nicht heruntergeladen werden: %1</translation>
+    </message>
+    <message>
+        <source>The stream&apos;s server redirects too often or to an address that is not http or https: %1</source>
+        <translation>Der Server des Streams leitet zu oft oder zu einer Adresse um, die nicht http oder https ist: %1</translation>
+    </message>
+    <message>
+        <source>A file of the stream could not be written: %1</source>
+        <translation>Eine Datei des Streams konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>The stream&apos;s parts could not be joined into one file: %1</source>
+        <translation>Die Teile des Streams konnten nicht zu einer Datei zusammengefügt werden: %1</translation>
     </message>
 </context>
 </TS>

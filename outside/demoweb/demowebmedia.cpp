@@ -170,6 +170,12 @@ void DemoWebMedia::addSynthetic(const QString& name, qint64 size)
     m_types.insert(name, typeForFormat(QFileInfo(name).suffix()));
 }
 
+void DemoWebMedia::addFile(const QString& name, const QByteArray& bytes, const QString& contentType)
+{
+    m_files.insert(name, bytes);
+    m_types.insert(name, contentType);
+}
+
 bool DemoWebMedia::contains(const QString& name) const
 {
     return m_files.contains(name) || m_synthetic.contains(name);

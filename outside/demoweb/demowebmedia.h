@@ -40,6 +40,8 @@ public:
 
     // Registers a synthetic body of `size` bytes under `name`.
     void addSynthetic(const QString& name, qint64 size);
+    // Registers bytes made elsewhere (the streams' files) under `name`.
+    void addFile(const QString& name, const QByteArray& bytes, const QString& contentType);
 
     bool contains(const QString& name) const;
     qint64 size(const QString& name) const;          // -1 when unknown

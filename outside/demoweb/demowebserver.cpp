@@ -103,6 +103,8 @@ bool DemoWebServer::start(quint16 port)
     if (!m_prepared) {
         if (!m_media.prepare(m_catalogue.mediaSpecs(), &m_error))
             return false;
+        if (!m_streams.prepare(m_media.directory(), &m_media, &m_error))
+            return false;
         if (!m_tls.prepare(m_certDir, &m_error))
             return false;
         if (!QSslSocket::supportsSsl())
@@ -311,7 +313,7 @@ DemoWebResponse DemoWebServer::answer(const DemoWebRequest& request)
     const QString host = request.url.host().toLower();
     if (DemoWebControl::isControlHost(host))
         return DemoWebControl::answer(this, request);
-    if (!DemoWebCatalogue::isServedHost(host)) {
+    if (!DemoWebCatalogue::isServedHost(host) && !DemoWebStreams::isStreamHost(host)) {
         return errorResponse(502, QStringLiteral("The demo web does not serve %1, and it forwards nothing "
                                                  "off this machine.").arg(host));
     }
@@ -337,6 +339,8 @@ DemoWebResponse DemoWebServer::answer(const DemoWebRequest& request)
         r = errorResponse(fault.status, QStringLiteral("This answer was asked for through the demo web's faults."));
     else if (!fault.redirectTo.isEmpty())
         r = redirectResponse(302, fault.redirectTo);
+    else if (DemoWebStreams::isStreamHost(host))
+        r = answerStreams(request, fault);
     else
         r = answerSite(request, fault);
     applyBodyFaults(request, fault, &r);
@@ -437,6 +441,13 @@ DemoWebResponse DemoWebServer::answerSite(const DemoWebRequest& request, const D
         return redirectResponse(301, other.toString(QUrl::FullyEncoded));
 
     return errorResponse(404, QStringLiteral("There is nothing at %1.").arg(url.toString()));
+}
+
+DemoWebResponse DemoWebServer::answerStreams(const DemoWebRequest& request, const DemoWebFault& fault)
+{
+    QString media;
+    const DemoWebResponse r = m_streams.answer(request, &media);
+    return media.isEmpty() ? r : answerMedia(request, media, fault.ignoreRange);
 }
 
 DemoWebResponse DemoWebServer::answerLogin(const DemoWebRequest& request)

@@ -5,6 +5,7 @@
 #include "demowebfault.h"
 #include "demowebmedia.h"
 #include "demowebrequest.h"
+#include "demowebstreams.h"
 #include "demowebresponse.h"
 #include "demowebtls.h"
 #include "demowebvideo.h"
@@ -65,6 +66,8 @@ public:
     QByteArray mediaBytes(const QString& mediaName) const;
     qint64 mediaSize(const QString& mediaName) const;
     const DemoWebMedia& media() const { return m_media; }
+    // The streams of the site outside the catalogue (DemoWebStreams).
+    DemoWebStreams& streams() { return m_streams; }
 
     // Faults (see DemoWebFault). addFault() returns the rule's id.
     int addFault(const DemoWebFault& fault);
@@ -107,6 +110,7 @@ private:
     DemoWebResponse answer(const DemoWebRequest& request);
     DemoWebResponse answerSite(const DemoWebRequest& request, const DemoWebFault& fault);
     DemoWebResponse answerLogin(const DemoWebRequest& request);
+    DemoWebResponse answerStreams(const DemoWebRequest& request, const DemoWebFault& fault);
     DemoWebResponse answerMedia(const DemoWebRequest& request, const QString& name, bool ignoreRange);
     DemoWebFault takeFaults(const QString& url, bool pageMedia, bool ranged);
     void applyBodyFaults(const DemoWebRequest& request, const DemoWebFault& fault, DemoWebResponse* r);
@@ -120,6 +124,7 @@ private:
     DemoWebListener* m_listener = nullptr;
     DemoWebCatalogue m_catalogue;
     DemoWebMedia m_media;
+    DemoWebStreams m_streams;
     DemoWebTls m_tls;
     QString m_certDir;
     QString m_error;

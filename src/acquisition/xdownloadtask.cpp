@@ -3,10 +3,12 @@
 #include "contentrange.h"
 #include "networkaccessmanager.h"
 #include "sitecatalogue.h"
+#include "streamtaskdriver.h"
 #include "xpref_general.h"
 #include "xpref_task.h"
 #include "xurlcapture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -78,6 +80,8 @@ XDownloadTask::~XDownloadTask()
 
 void XDownloadTask::removeFiles()
 {
+    m_stream.reset(); // nothing more is written into the work folder
+    StreamTaskDriver::removeWorkFiles(fileName());
     if (!profileId().isEmpty()) {
         if (!fileName().isEmpty())
             QFile::remove(fileName());
@@ -128,6 +132,8 @@ int XDownloadTask::pause()
 
 int XDownloadTask::stop()
 {
+    if (m_stream)
+        m_stream->stop();
     const bool running = status() != STOPPED;
     if (running) {
         if (status() == CAPTURING)
@@ -156,12 +162,49 @@ int XDownloadTask::stop()
 void XDownloadTask::setSpeedLimit(int bytesPerMs)
 {
     m_speedLimit = bytesPerMs;
+    if (m_stream)
+        m_stream->setSpeedLimit(bytesPerMs);
+}
+
+int XDownloadTask::speed() const
+{
+    return m_stream ? m_stream->speed() + m_speed : m_speed;
+}
+
+QString XDownloadTask::statusText() const
+{
+    if (status() == DOWNLOADING && m_stream && m_stream->isRecording())
+        return QCoreApplication::translate("XTaskModel", "Recording...");
+    return XTask::statusText();
+}
+
+void XDownloadTask::startStream(const QString& manifestUrl)
+{
+    if (!m_stream) {
+        auto sender = [](const QNetworkRequest& request) {
+            NetworkAccessManager* manager = NetworkAccessManager::instance();
+            manager->setVideoUrl(request.url().toString());
+            QNetworkReply* reply = manager->get(request);
+            manager->clearVideoUrl();
+            return reply;
+        };
+        m_stream = std::make_unique<StreamTaskDriver>(this, sender);
+        m_stream->setSpeedLimit(m_speedLimit);
+    }
+    m_streamUrl = manifestUrl; // a second hand-over of the capture changes nothing
+    m_stream->start(manifestUrl);
 }
 
 void XDownloadTask::urlCaptured(const QString& videoUrl)
 {
     if (!m_streamUrl.isEmpty() || status() == STOPPED)
         return;
+    // A stored stream state: the stream goes on (its manifest may have an
+    // address that does not say what it is).
+    if (StreamTaskDriver::isStreamAddress(videoUrl) || !streamState().isEmpty()) {
+        startStream(videoUrl);
+        return;
+    }
     m_redirects.reset();
     sendRequest(videoUrl);
 }
@@ -412,6 +455,15 @@ void XDownloadTask::downloadReadyRead()
     }
     if (answer == Misfit || !firstByteFits()) {
         restartWithoutRange();
+        return;
+    }
+    if (!m_file.isOpen() && answer == Body
+        && StreamTaskDriver::isStreamContentType(m_reply->header(QNetworkRequest::ContentTypeHeader).toString())) {
+        // A manifest at an address that does not say so.
+        const QString manifest = m_streamUrl;
+        releaseReply();
+        m_streamUrl.clear();
+        startStream(manifest);
         return;
     }
     if (!m_file.isOpen() && !openOutput()) {

@@ -11,7 +11,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 class QNetworkReply;
+class StreamTaskDriver;
 
 // The task that fetches one web video: it asks the URL capture for the stream
 // address of its page, downloads the stream with HTTP GET into its output
@@ -49,7 +52,9 @@ public:
     void setSpeedLimit(int bytesPerMs);
     int speedLimit() const { return m_speedLimit; }
     // Measured speed in bytes per millisecond.
-    int speed() const { return m_speed; }
+    int speed() const;
+    // "Recording..." while a live stream is recorded.
+    QString statusText() const override;
     // Incomplete ends of the current download so far.
     int retries() const { return m_retries; }
 
@@ -110,6 +115,8 @@ private:
     void releaseReply();
     void releaseThumbReply();
     void closeThumbFile();
+    // An HLS playlist or DASH manifest is fetched segment by segment.
+    void startStream(const QString& manifestUrl);
 
     QString m_streamUrl;
     QString m_thumbnailUrl;
@@ -143,6 +150,7 @@ private:
     bool m_wroteThisReply = false;
     bool m_lengthKnown = false;
     QByteArray m_buffer;
+    std::unique_ptr<StreamTaskDriver> m_stream;
 };
 
 #endif // XDOWNLOADTASK_H

@@ -1,5 +1,6 @@
 #include "xurlcapture.h"
 
+#include "anysitecapture.h"
 #include "minibrowsernetworkaccessmanager.h"
 #include "networkaccessmanager.h"
 #include "redirectpolicy.h"
@@ -72,6 +73,8 @@ XUrlCapture::XUrlCapture()
             &XUrlCapture::checkRequest, Qt::DirectConnection);
     connect(MiniBrowserNetworkAccessManager::instance(), &MiniBrowserNetworkAccessManager::requestCreated,
             this, &XUrlCapture::checkMiniBrowserRequest, Qt::DirectConnection);
+    // Pages of other sites may name their video only by an answer's type.
+    connect(NetworkAccessManager::instance(), &QNetworkAccessManager::finished, this, &XUrlCapture::checkReply);
 }
 
 void XUrlCapture::setIntervalsForTest(int captureMs, int reloadMs, int handOverMs)
@@ -201,6 +204,13 @@ void XUrlCapture::beginOne()
         m_handOverTimer.start(0);
         return;
     }
+    if (AnySiteCapture::appliesTo(task->url()) && AnySiteCapture::isMediaAddress(task->url())) {
+        // A media file or a manifest itself: nothing to load.
+        applyPageInfo(task, AnySiteCapture::pageInfoOfAddress(task->url()));
+        m_capturedUrl = task->url();
+        m_handOverTimer.start(0);
+        return;
+    }
     const QUrl url(task->url());
     m_pageUrl = url.toString();
     m_webView->load(url);
@@ -212,10 +222,19 @@ bool XUrlCapture::checkRequest(const QUrl& url)
     if (!m_current || !m_capturedUrl.isEmpty() || !m_webView)
         return false;
     const QString address = url.toString();
-    if (!isStreamUrl(m_pageUrl, address))
+    const bool otherSite = AnySiteCapture::appliesTo(m_pageUrl);
+    if (!isStreamUrl(m_pageUrl, address) && !(otherSite && AnySiteCapture::isMediaAddress(address)))
         return false;
+    takeStream(address);
+    return false;
+}
+
+void XUrlCapture::takeStream(const QString& address)
+{
     QWebFrame* frame = m_webView->page()->mainFrame();
-    const PageInfo info = parsePageInfo(m_pageUrl, m_webView->title(), frame->toHtml());
+    const PageInfo info = AnySiteCapture::appliesTo(m_pageUrl)
+        ? AnySiteCapture::pageInfoOf(frame, m_pageUrl, m_webView->title())
+        : parsePageInfo(m_pageUrl, m_webView->title(), frame->toHtml());
     applyPageInfo(m_current, info);
     if (!info.thumbnailUrl.isEmpty())
         emit thumbnailCaptured(info.thumbnailUrl);
@@ -227,7 +246,18 @@ bool XUrlCapture::checkRequest(const QUrl& url)
     NetworkAccessManager::instance()->setRefusedPage(m_webView->page());
     // Queued: the hand-over never runs inside the manager's request creation.
     m_capturedTimer.start();
-    return false;
+}
+
+void XUrlCapture::checkReply(QNetworkReply* reply)
+{
+    if (!m_current || !m_capturedUrl.isEmpty() || !m_webView || !reply || !AnySiteCapture::appliesTo(m_pageUrl))
+        return;
+    // Only the captured page's own requests count, never another task's download.
+    auto* frame = qobject_cast<QWebFrame*>(reply->request().originatingObject());
+    if (!frame || frame->page() != m_webView->page())
+        return;
+    if (AnySiteCapture::isMediaContentType(reply->header(QNetworkRequest::ContentTypeHeader).toString()))
+        takeStream(reply->url().toString());
 }
 
 void XUrlCapture::onCaptured()
@@ -273,6 +303,13 @@ void XUrlCapture::pageLoadFinished(bool ok)
         if (isNicoEdition() && pageAsksForLogin(m_webView->page()->mainFrame()->toHtml())) {
             loginWeb();
             return;
+        }
+        if (m_capturedUrl.isEmpty() && AnySiteCapture::appliesTo(m_pageUrl)) {
+            const QString video = AnySiteCapture::videoOfPage(m_webView->page()->mainFrame());
+            if (!video.isEmpty()) {
+                takeStream(video);
+                return;
+            }
         }
         scrollWebView();
     } else if (!m_captured) {

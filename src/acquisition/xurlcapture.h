@@ -24,6 +24,11 @@ class XDownloadTask;
 // the mini browser request are remembered with their page information, and in
 // the Niconico edition the site is logged in before capturing.
 //
+// With the preference "Find videos on any site" on, a page outside the
+// catalogue gives its video from its markup (<video>, og:video), from a
+// request for a media file or a manifest, or from an answer of such a type
+// (AnySiteCapture); a direct media address needs no page at all.
+//
 // A stream address is handed to the task that was current when it was found,
 // and to no other: removing that task, or any other end of its capture, drops
 // the pending hand-over together with the address.
@@ -95,11 +100,14 @@ private slots:
     void loginInfoChanged();
     void onCaptured();
     void onNotifyDownload();
+    void checkReply(QNetworkReply* reply);
 
 private:
     XUrlCapture();
 
     void connectTask(XDownloadTask* task);
+    // The stream of the current task was found: read the page and hand it over.
+    void takeStream(const QString& address);
     void disconnectTask(XDownloadTask* task);
     void showPage(const char* html);
     void shrinkView(int size);

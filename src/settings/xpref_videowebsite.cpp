@@ -16,6 +16,9 @@ QString passwordKey(int index)
     return QStringLiteral("Pref_VideoWeb_Pswd_%1").arg(index);
 }
 
+const char AnySiteKey[] = "Pref_VideoWeb_AnySite";
+const char StreamQualityKey[] = "Pref_VideoWeb_StreamQuality";
+
 bool inList(const QStringList& list, int index)
 {
     return index >= 0 && index < list.size();
@@ -39,6 +42,13 @@ void XPref_VideoWebSite::resetDefaults()
     m_loginUrls = QStringList{QString::fromLatin1(NICO_LOGIN_URL)};
     m_userNames = QStringList{QString()};
     m_passwords = QStringList{QString()};
+    m_anySite = true;
+    m_streamQuality = 0;
+}
+
+void XPref_VideoWebSite::setStreamQuality(int choice)
+{
+    m_streamQuality = choice >= 0 && choice <= 5 ? choice : 0;
 }
 
 void XPref_VideoWebSite::load()
@@ -52,6 +62,8 @@ void XPref_VideoWebSite::load()
         m_userNames.append(pref->value(userKey(i)).toString());
         m_passwords.append(pref->value(passwordKey(i)).toString());
     }
+    m_anySite = pref->value(QLatin1String(AnySiteKey), true).toBool();
+    setStreamQuality(pref->value(QLatin1String(StreamQualityKey), 0).toInt());
 }
 
 void XPref_VideoWebSite::save()
@@ -61,6 +73,8 @@ void XPref_VideoWebSite::save()
         pref->setValue(userKey(i), m_userNames.value(i));
         pref->setValue(passwordKey(i), m_passwords.value(i));
     }
+    pref->setValue(QLatin1String(AnySiteKey), m_anySite);
+    pref->setValue(QLatin1String(StreamQualityKey), m_streamQuality);
 }
 
 QString XPref_VideoWebSite::loginUrl(int index) const

@@ -347,6 +347,16 @@ QWidget* XPreferenceDialog::setupLoginTab()
 {
     videoWebTab = make<QWidget>(this, "videoWebTab");
     auto* layout = new QVBoxLayout(videoWebTab);
+    // Sites outside the catalogue and streams in several qualities.
+    streamGroup = make<QGroupBox>(videoWebTab, "streamGroup");
+    auto* streamLayout = new QGridLayout(streamGroup);
+    chkAnySite = make<QCheckBox>(streamGroup, "chkAnySite");
+    streamQualityLabel = make<QLabel>(streamGroup, "streamQualityLabel");
+    cmbStreamQuality = make<QComboBox>(streamGroup, "cmbStreamQuality");
+    streamLayout->addWidget(chkAnySite, 0, 0, 1, 2);
+    streamLayout->addWidget(streamQualityLabel, 1, 0);
+    streamLayout->addWidget(cmbStreamQuality, 1, 1);
+    layout->addWidget(streamGroup);
     descLabel = make<QLabel>(videoWebTab, "descLabel");
     layout->addWidget(descLabel);
     auto* grid = new QGridLayout;
@@ -392,7 +402,18 @@ void XPreferenceDialog::retranslate()
     tabWidget->setTabText(tabWidget->indexOf(groupBox_4->parentWidget()), tr("Task"));
     tabWidget->setTabText(tabWidget->indexOf(groupBox_7->parentWidget()), tr("Proxy"));
     if (tabWidget->indexOf(videoWebTab) >= 0)
-        tabWidget->setTabText(tabWidget->indexOf(videoWebTab), tr("Login"));
+        tabWidget->setTabText(tabWidget->indexOf(videoWebTab), isNicoEdition() ? tr("Login") : tr("Video Web Site"));
+    streamGroup->setTitle(tr("Video web sites"));
+    chkAnySite->setText(tr("Find videos on any site"));
+    streamQualityLabel->setText(tr("Preferred quality:"));
+    const QStringList qualities = {tr("Highest"), tr("Up to 2160 lines"), tr("Up to 1080 lines"),
+                                   tr("Up to 720 lines"), tr("Up to 480 lines"), tr("Lowest")};
+    for (int i = 0; i < qualities.size(); ++i) {
+        if (i < cmbStreamQuality->count())
+            cmbStreamQuality->setItemText(i, qualities.at(i));
+        else
+            cmbStreamQuality->addItem(qualities.at(i));
+    }
     tabWidget->setTabText(tabWidget->indexOf(OthersTab), tr("Others"));
 
     groupBox->setTitle(tr("General"));
@@ -622,14 +643,20 @@ void XPreferenceDialog::fillProxyPage()
 
 void XPreferenceDialog::fillLoginPage()
 {
+    const XPref_VideoWebSite* sites = XPref_VideoWebSite::instance();
+    chkAnySite->setChecked(sites->anySite());
+    cmbStreamQuality->setCurrentIndex(sites->streamQuality());
+    connect(chkAnySite, &QCheckBox::toggled, this, &XPreferenceDialog::on_videoWebSiteChanged);
+    connect(cmbStreamQuality, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &XPreferenceDialog::on_videoWebSiteChanged);
     if (!isNicoEdition()) {
-        const int index = tabWidget->indexOf(videoWebTab);
-        if (index >= 0)
-            tabWidget->removeTab(index);
-        videoWebTab->hide();
+        // Only the log-in of the Niconico edition needs the account fields.
+        for (QWidget* w : std::initializer_list<QWidget*>{descLabel, urlLabel, urlComboBox, userNameLabel,
+                                                          userNameLineEdit, passwordLabel, passwordLineEdit,
+                                                          placeHolderLabel})
+            w->hide();
         return;
     }
-    const XPref_VideoWebSite* sites = XPref_VideoWebSite::instance();
     urlComboBox->clear();
     for (const QString& url : sites->loginUrls())
         urlComboBox->addItem(url);
@@ -829,9 +856,14 @@ bool XPreferenceDialog::applyTaskPage()
 
 void XPreferenceDialog::applyLoginPage()
 {
+    XPref_VideoWebSite* sites = XPref_VideoWebSite::instance();
+    if (chkAnySite->isChecked() != sites->anySite() || cmbStreamQuality->currentIndex() != sites->streamQuality()) {
+        sites->setAnySite(chkAnySite->isChecked());
+        sites->setStreamQuality(cmbStreamQuality->currentIndex());
+        sites->save();
+    }
     if (!isNicoEdition())
         return;
-    XPref_VideoWebSite* sites = XPref_VideoWebSite::instance();
     const int site = XPref_VideoWebSite::NICO_SITE;
     if (userNameLineEdit->text() == sites->userName(site) && passwordLineEdit->text() == sites->password(site))
         return;

@@ -167,6 +167,10 @@ private:
     QLabel* passwordLabel = nullptr;
     QLineEdit* passwordLineEdit = nullptr;
     QLabel* placeHolderLabel = nullptr;
+    QGroupBox* streamGroup = nullptr;
+    QCheckBox* chkAnySite = nullptr;
+    QLabel* streamQualityLabel = nullptr;
+    QComboBox* cmbStreamQuality = nullptr;
 
     // Others
     QWidget* OthersTab = nullptr;

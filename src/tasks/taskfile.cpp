@@ -259,6 +259,13 @@ public:
         return true;
     }
     bool atEnd() const { return m_pos == m_text.size(); }
+    // Whether the next line starts with `key` and "=", without taking it.
+    bool peekKey(const char* key) const
+    {
+        const int keySize = int(qstrlen(key));
+        return m_pos + keySize < m_text.size() && qstrncmp(m_text.constData() + m_pos, key, uint(keySize)) == 0
+            && m_text.at(m_pos + keySize) == '=';
+    }
     // The next line, which must be exactly `expected`.
     bool expect(const QByteArray& expected)
     {
@@ -307,6 +314,10 @@ bool parseRecord(Lines& lines, TaskFile::Record* r)
     if (flag != "true" && flag != "false")
         return false;
     r->visible = flag == "true";
+    if (lines.peekKey("streamState")) {
+        if (!lines.value("streamState", &v, &n) || !decodeValue(v, n, &r->streamState))
+            return false;
+    }
     return lines.expect(QByteArray());
 }
 
@@ -317,7 +328,7 @@ bool TaskFile::Record::operator==(const Record& o) const
     return id == o.id && associateId == o.associateId && srcUrl == o.srcUrl && url == o.url && title == o.title
         && savePath == o.savePath && tempSavePath == o.tempSavePath && profileId == o.profileId
         && fileName == o.fileName && thumbFileName == o.thumbFileName && fileSize == o.fileSize
-        && duration == o.duration && result == o.result && visible == o.visible;
+        && duration == o.duration && result == o.result && visible == o.visible && streamState == o.streamState;
 }
 
 TaskFile::Record TaskFile::recordOf(const XTask* task)
@@ -337,6 +348,7 @@ TaskFile::Record TaskFile::recordOf(const XTask* task)
     r.duration = task->duration();
     r.result = task->result();
     r.visible = task->visible();
+    r.streamState = task->streamState();
     return r;
 }
 
@@ -383,7 +395,13 @@ QByteArray TaskFile::format(const QString& kind, const QList<Record>& records)
         out += "fileSize=" + QByteArray::number(r.fileSize) + '\n';
         out += "duration=" + QByteArray::number(r.duration) + '\n';
         out += "result=" + QByteArray::number(r.result) + '\n';
-        out += r.visible ? "visible=true\n\n" : "visible=false\n\n";
+        out += r.visible ? "visible=true\n" : "visible=false\n";
+        if (!r.streamState.isEmpty()) {
+            out += "streamState=";
+            appendValue(out, r.streamState);
+            out += '\n';
+        }
+        out += '\n';
     }
     return out;
 }
@@ -442,6 +460,7 @@ QList<TaskFile::Record> TaskFile::readWithSettings(const QString& path, const QS
         r.duration = ini.value(QStringLiteral("duration")).toInt();
         r.result = ini.value(QStringLiteral("result")).toInt();
         r.visible = ini.value(QStringLiteral("visible"), false).toBool();
+        r.streamState = ini.value(QStringLiteral("streamState")).toString();
         ini.endGroup();
         records.append(r);
     }

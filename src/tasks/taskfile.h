@@ -9,7 +9,8 @@ class XTask;
 
 // One task file ("download.ini" or "convert.ini") in the settings format of
 // QSettings: the group <kind> with "count", then one group <kind>_<i> per
-// task with the fourteen stored fields.
+// task with the fourteen stored fields (and the optional "streamState" of a
+// segmented download).
 //
 // Files are written in one canonical layout (keys in their fixed order, the
 // value syntax of QSettings) and replaced as a whole. Reading takes one pass
@@ -36,6 +37,9 @@ public:
         int duration = 0;
         int result = 0;
         bool visible = false;
+        // Optional: written only when not empty, so other tasks' groups stay
+        // as they were.
+        QString streamState;
 
         bool operator==(const Record& other) const;
     };

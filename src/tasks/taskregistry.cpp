@@ -38,6 +38,7 @@ void applyRecord(XTask* task, const TaskFile::Record& r)
     task->setFileName(r.fileName);
     task->setThumbFileName(r.thumbFileName);
     task->setFileSize(r.fileSize);
+    task->setStreamState(r.streamState);
     task->setDuration(r.duration);
     task->setResult(r.result);
     task->setVisible(r.visible);

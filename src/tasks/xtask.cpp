@@ -283,6 +283,12 @@ QString XTask::errorText(int result)
     switch (result) {
     case -994:
         return QCoreApplication::translate("XTaskModel", "Conversion failed!");
+    case -990:
+        return QCoreApplication::translate("XTaskModel", "Protected by DRM!");
+    case -991:
+        return QCoreApplication::translate("XTaskModel", "Unsupported stream!");
+    case -992:
+        return QCoreApplication::translate("XTaskModel", "Joining the stream failed!");
     case -995:
     case -996:
     case -997:

@@ -74,6 +74,9 @@ public:
     bool removed() const { return m_removed; }
     FAIL_REASON failReason() const { return m_failReason; }
     int failStatus() const { return m_failStatus; }
+    // How far a segmented (HLS or DASH) download has come, as stored in the
+    // task file; empty for every other task.
+    QString streamState() const { return m_streamState; }
 
     void setAssociateId(const QString& id);
     void setSrcUrl(const QString& url);
@@ -101,9 +104,12 @@ public:
 
     // The id rule: "<seconds>_<counter of 5 or more digits>_<braced UUID>".
     static bool isValidId(const QString& id);
+    // Stored with the next save; a segmented download also changes its file
+    // size with every segment, which schedules one.
+    void setStreamState(const QString& state) { m_streamState = state; }
 
     // Display text and skin image of the task's current state.
-    QString statusText() const;
+    virtual QString statusText() const;
     QString statusIconName() const;
     static QString statusText(TASK_STATUS status, int result);
     static QString statusIconName(TASK_STATUS status, int result);
@@ -156,6 +162,7 @@ private:
     bool m_removed = false;
     FAIL_REASON m_failReason = NO_REASON;
     int m_failStatus = 0;
+    QString m_streamState;
 };
 
 #endif // XTASK_H

@@ -1,5 +1,6 @@
 #include "intakecheck.h"
 
+#include "anysitecapture.h"
 #include "messagetext.h"
 #include "sitecatalogue.h"
 #include "xpref_task.h"
@@ -49,7 +50,9 @@ QString productName()
 QString IntakeCheck::addressProblem(const QString& address)
 {
     const QString text = address.trimmed();
-    if (isVideoPageUrl(text) && isSupportedSite(text))
+    // Video pages of the served sites, and with "Find videos on any site" on,
+    // any web page or media address.
+    if (AnySiteCapture::acceptsAddress(text))
         return QString();
     const QString site = siteNameOf(text);
     if (site.isEmpty())

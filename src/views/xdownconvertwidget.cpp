@@ -1,5 +1,7 @@
 #include "xdownconvertwidget.h"
 
+#include "anysitecapture.h"
+
 #include "messagetext.h"
 #include "sitecatalogue.h"
 #include "taskregistry.h"
@@ -752,7 +754,7 @@ void XDownConvertWidget::createConvertTask(QVector<TaskInput> inputs)
 
 void XDownConvertWidget::on_downloadFromMiniBrowser(QString url)
 {
-    if (!isVideoPageUrl(url))
+    if (!isVideoPageUrl(url) && !AnySiteCapture::acceptsAddress(url))
         return;
     const int state = XUrlCapture::instance()->loginState();
     if (state < 0 && state != -1997) {

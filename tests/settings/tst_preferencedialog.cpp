@@ -71,6 +71,7 @@ private slots:
     void systemProxyChoice();
     void tabIndex_data();
     void tabIndex();
+    void videoWebSitePreferences();
     void loginPasswordEnciphered();
     void powerOption();
     void openFolders();
@@ -640,6 +641,31 @@ void TestPreferenceDialog::systemProxyChoice()
     QCOMPARE(network->proxy().type(), QNetworkProxy::NoProxy);
 }
 
+// "Find videos on any site" (on by default) and the preferred quality are
+// stored on OK, in every edition.
+void TestPreferenceDialog::videoWebSitePreferences()
+{
+    XPref_VideoWebSite::instance()->resetDefaults();
+    XPreferenceDialog dialog;
+    dialog.show();
+    auto* anySite = child<QCheckBox>(dialog, "chkAnySite");
+    auto* quality = child<QComboBox>(dialog, "cmbStreamQuality");
+    QVERIFY(anySite->isChecked());
+    QCOMPARE(quality->count(), 6);
+    QCOMPARE(quality->currentIndex(), 0);
+    anySite->setChecked(false);
+    quality->setCurrentIndex(3);
+    click(dialog, "btnOk");
+    QVERIFY(!XPref_VideoWebSite::instance()->anySite());
+    QCOMPARE(XPref_VideoWebSite::instance()->streamQuality(), 3);
+    QCOMPARE(store()->value("Pref_VideoWeb_AnySite").toBool(), false);
+    QCOMPARE(store()->value("Pref_VideoWeb_StreamQuality").toInt(), 3);
+    XPref_VideoWebSite::instance()->load();
+    QCOMPARE(XPref_VideoWebSite::instance()->streamQuality(), 3);
+    XPref_VideoWebSite::instance()->resetDefaults();
+    XPref_VideoWebSite::instance()->save();
+}
+
 void TestPreferenceDialog::tabIndex_data()
 {
     QTest::addColumn<QString>("codename");
@@ -647,8 +673,9 @@ void TestPreferenceDialog::tabIndex_data()
     QTest::addColumn<QString>("shown");
 
     QTest::newRow("proxy") << "tavrio_online_youtube" << 2 << "proxyTab";
-    QTest::newRow("four without log-in") << "tavrio_online_youtube" << 4 << "generalTab";
-    QTest::newRow("three without log-in") << "tavrio_online_youtube" << 3 << "OthersTab";
+    QTest::newRow("four without log-in") << "tavrio_online_youtube" << 4 << "OthersTab";
+    QTest::newRow("three without log-in") << "tavrio_online_youtube" << 3 << "videoWebTab";
+    QTest::newRow("five") << "tavrio_online_youtube" << 5 << "generalTab";
     QTest::newRow("four with log-in") << "tavrio_nico" << 4 << "OthersTab";
     QTest::newRow("three with log-in") << "tavrio_nico" << 3 << "videoWebTab";
     QTest::newRow("negative") << "tavrio_nico" << -1 << "generalTab";
@@ -667,7 +694,7 @@ void TestPreferenceDialog::tabIndex()
     {
         XPreferenceDialog dialog;
         auto* tabs = child<QTabWidget>(dialog, "tabWidget");
-        QCOMPARE(tabs->count(), codename.contains("nico") ? 5 : 4);
+        QCOMPARE(tabs->count(), 5);
         QCOMPARE(tabs->currentWidget()->objectName(), shown);
         // Cancel stores the tab in front.
         tabs->setCurrentIndex(1);

@@ -15,6 +15,7 @@
 #include "xjstasksmanager.h"
 #include "xpref_general.h"
 #include "xpref_task.h"
+#include "xpref_videowebsite.h"
 #include "xtask.h"
 
 #include <QAction>
@@ -99,6 +100,8 @@ void TestIntake::initTestCase()
     // This process is the running instance that later starts talk to.
     QVERIFY(!WfApplication::instance()->isRunning(QString()));
     QVERIFY2(m_fixture.start(), qPrintable(m_fixture.error()));
+    // The roads as designed: pages of the catalogue only.
+    XPref_VideoWebSite::instance()->setAnySite(false);
 
     m_mediaDir = m_fixture.saveDir() + QStringLiteral("/media");
     QVERIFY(QDir().mkpath(m_mediaDir));

@@ -210,7 +210,10 @@ void TestTaskRegistry::canonicalTextReadsAsSettingsDo()
     record.duration = INT_MAX;
     record.result = INT_MIN;
     record.visible = true;
-    const QList<TaskFile::Record> records = {record, record};
+    // The optional key of a segmented download: written for one task only.
+    TaskFile::Record streamed = record;
+    streamed.streamState = text;
+    const QList<TaskFile::Record> records = {streamed, record};
 
     const QString path = m_dir->filePath(QStringLiteral("t.ini"));
     QVERIFY(TaskFile::write(path, QStringLiteral("convert"), records));
@@ -232,6 +235,8 @@ void TestTaskRegistry::otherLayoutsAreReadBySettings_data()
     const QByteArray middle = "associateId=\nsrcUrl=\nurl=u\ntitle=t\nsavePath=\ntempSavePath=\nprofileId=\n"
                               "fileName=\nthumbFileName=\n";
     QTest::newRow("canonical") << head + "id=a\n" + middle + tail;
+    QTest::newRow("canonical with a stream state")
+        << head + "id=a\n" + middle + QByteArray(tail).replace("visible=true\n", "visible=true\nstreamState=\"v=1&m=x\"\n");
     QTest::newRow("keys in another order") << head + middle + "id=a\n" + tail;
     QTest::newRow("line ends with CR LF") << QByteArray(head + "id=a\n" + middle + tail).replace("\n", "\r\n");
     QTest::newRow("a comment") << "; edited\n" + head + "id=a\n" + middle + tail;
@@ -258,7 +263,7 @@ void TestTaskRegistry::otherLayoutsAreReadBySettings()
     QCOMPARE(viaSettings.size(), 1);
     QList<TaskFile::Record> onePass;
     const bool canonical = TaskFile::parseCanonical(text, QStringLiteral("download"), &onePass);
-    QCOMPARE(canonical, QByteArray(QTest::currentDataTag()) == "canonical");
+    QCOMPARE(canonical, QByteArray(QTest::currentDataTag()).startsWith("canonical"));
     if (canonical)
         QVERIFY(onePass == viaSettings);
     else

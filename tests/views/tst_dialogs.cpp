@@ -8,6 +8,7 @@
 #include "viewsfixture.h"
 #include "xcreatetaskdialog.h"
 #include "xpref_task.h"
+#include "xpref_videowebsite.h"
 #include "xrenamedialog.h"
 
 #include "wfmessageboxanswerer.h"
@@ -86,6 +87,8 @@ void TestDialogs::initTestCase()
 void TestDialogs::init()
 {
     QApplication::clipboard()->clear();
+    // The catalogue's own rules, unless a test turns "Find videos on any site" on.
+    XPref_VideoWebSite::instance()->setAnySite(false);
     XPref_Task::instance()->setStartedFlag(0);
     XPref_Task::instance()->setSavePath(m_env.saveDir());
     XPref_Task::instance()->setDiskLimitWriteSize(1);
@@ -94,23 +97,37 @@ void TestDialogs::init()
 void TestDialogs::pastesOnlyVideoPageAddresses_data()
 {
     QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<bool>("kept");
-    QTest::newRow("video page") << QStringLiteral("PAGE") << true;
-    QTest::newRow("video page with a line break") << QStringLiteral("PAGE\n") << true;
-    QTest::newRow("other text") << QStringLiteral("groceries: milk, eggs") << false;
-    QTest::newRow("web address, not a video") << QStringLiteral("http://www.example.com/watch?v=1") << false;
-    QTest::newRow("known site that cannot be fetched") << QStringLiteral("http://vimeo.com/1234567") << false;
-    QTest::newRow("empty") << QString() << false;
+    QTest::addColumn<bool>("anySite");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("video page") << QStringLiteral("PAGE") << false << QStringLiteral("PAGE");
+    QTest::newRow("video page with a line break") << QStringLiteral("PAGE\n") << false << QStringLiteral("PAGE");
+    QTest::newRow("other text") << QStringLiteral("groceries: milk, eggs") << false << QString();
+    QTest::newRow("web address, not a video") << QStringLiteral("http://www.example.com/watch?v=1") << false << QString();
+    QTest::newRow("known site that cannot be fetched") << QStringLiteral("http://vimeo.com/1234567") << false << QString();
+    QTest::newRow("empty") << QString() << false << QString();
+    // "Find videos on any site": every web page is taken, the catalogue's
+    // own refusals stay.
+    QTest::newRow("any site: other web page") << QStringLiteral("http://www.example.com/watch?v=1") << true
+                                              << QStringLiteral("http://www.example.com/watch?v=1");
+    // (An edition whose scope leaves the site out takes it as any other site.)
+    const QString vimeo = QStringLiteral("http://vimeo.com/1234567");
+    QTest::newRow("any site: known site that cannot be fetched") << vimeo << true
+                                                                 << (isVideoPageUrl(vimeo) ? QString() : vimeo);
+    QTest::newRow("any site: a local file") << QStringLiteral("file:///etc/passwd") << true << QString();
+    QTest::newRow("any site: other text") << QStringLiteral("groceries: milk, eggs") << true << QString();
 }
 
 void TestDialogs::pastesOnlyVideoPageAddresses()
 {
     QFETCH(QString, clipboard);
-    QFETCH(bool, kept);
+    QFETCH(bool, anySite);
+    QFETCH(QString, kept);
     clipboard.replace(QLatin1String("PAGE"), m_page);
+    kept.replace(QLatin1String("PAGE"), m_page);
+    XPref_VideoWebSite::instance()->setAnySite(anySite);
     QApplication::clipboard()->setText(clipboard);
     XCreateTaskDialog dialog;
-    QCOMPARE(child<QLineEdit>(&dialog, "urlLineEdit")->text(), kept ? m_page : QString());
+    QCOMPARE(child<QLineEdit>(&dialog, "urlLineEdit")->text(), kept);
 }
 
 void TestDialogs::givenAddressReplacesThePastedOne()
