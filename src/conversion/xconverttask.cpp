@@ -143,6 +143,9 @@ int XConvertTask::start()
 
     setProgress(0);
     setResult(0);
+    m_positionUs = 0;
+    m_realTimeFactor = 0;
+    m_speedClock.invalidate();
     setStatus(CONVERTING);
     // Whoever watches the status may have stopped the run already.
     if (status() != CONVERTING)
@@ -241,6 +244,7 @@ void XConvertTask::convertProgress()
 {
     if (!m_job)
         return;
+    measureSpeed(m_job->currentTime());
     setProgress(nextProgress(progress(), m_job->currentTime(), m_sourceDuration));
 
     const int state = m_job->state();
@@ -259,6 +263,27 @@ void XConvertTask::convertProgress()
     m_progressTimer.stop();
     setProgress(0);
     setStatus(STOPPED);
+}
+
+// The media time gained since the last poll over the wall time passed; a
+// paused run measures nothing and starts a new interval when it goes on.
+void XConvertTask::measureSpeed(qint64 positionUs)
+{
+    if (status() != CONVERTING) {
+        m_speedClock.invalidate();
+        return;
+    }
+    if (!m_speedClock.isValid() || positionUs < m_positionUs) {
+        m_speedClock.start();
+        m_positionUs = positionUs;
+        return;
+    }
+    const qint64 elapsedMs = m_speedClock.restart();
+    if (elapsedMs <= 0)
+        return;
+    const double sample = double(positionUs - m_positionUs) / 1000.0 / double(elapsedMs);
+    m_positionUs = positionUs;
+    m_realTimeFactor = m_realTimeFactor > 0 ? 0.7 * m_realTimeFactor + 0.3 * sample : sample;
 }
 
 int XConvertTask::nextProgress(int current, qint64 positionUs, qint64 durationUs)

@@ -243,6 +243,8 @@ public:
         return true;
     }
     bool atEnd() const { return m_pos == m_text.size(); }
+    // True when the next line is empty.
+    bool nextIsEmpty() const { return m_pos < m_text.size() && m_text.at(m_pos) == '\n'; }
     // The next line, which must be exactly `expected`.
     bool expect(const QByteArray& expected)
     {
@@ -291,6 +293,18 @@ bool parseRecord(Lines& lines, TaskFile::Record* r)
     if (flag != "true" && flag != "false")
         return false;
     r->visible = flag == "true";
+    // Files written before "progress" and "resume" existed end here.
+    if (lines.nextIsEmpty())
+        return lines.expect(QByteArray());
+    if (!lines.value("progress", &v, &n) || !decodeInteger(v, n, -1, 100, &number))
+        return false;
+    r->progress = int(number);
+    if (!lines.value("resume", &v, &n))
+        return false;
+    const QByteArray resume = QByteArray::fromRawData(v, n);
+    if (resume != "true" && resume != "false")
+        return false;
+    r->resume = resume == "true" ? 1 : 0;
     return lines.expect(QByteArray());
 }
 
@@ -301,7 +315,8 @@ bool TaskFile::Record::operator==(const Record& o) const
     return id == o.id && associateId == o.associateId && srcUrl == o.srcUrl && url == o.url && title == o.title
         && savePath == o.savePath && tempSavePath == o.tempSavePath && profileId == o.profileId
         && fileName == o.fileName && thumbFileName == o.thumbFileName && fileSize == o.fileSize
-        && duration == o.duration && result == o.result && visible == o.visible;
+        && duration == o.duration && result == o.result && visible == o.visible && progress == o.progress
+        && resume == o.resume;
 }
 
 TaskFile::Record TaskFile::recordOf(const XTask* task)
@@ -321,6 +336,8 @@ TaskFile::Record TaskFile::recordOf(const XTask* task)
     r.duration = task->duration();
     r.result = task->result();
     r.visible = task->visible();
+    r.progress = qBound(-1, task->progress(), 100);
+    r.resume = task->resumeWanted() ? 1 : 0;
     return r;
 }
 
@@ -364,7 +381,12 @@ QByteArray TaskFile::format(const QString& kind, const QList<Record>& records)
         out += "fileSize=" + QByteArray::number(r.fileSize) + '\n';
         out += "duration=" + QByteArray::number(r.duration) + '\n';
         out += "result=" + QByteArray::number(r.result) + '\n';
-        out += r.visible ? "visible=true\n\n" : "visible=false\n\n";
+        out += r.visible ? "visible=true\n" : "visible=false\n";
+        if (r.resume >= 0) {
+            out += "progress=" + QByteArray::number(r.progress) + '\n';
+            out += r.resume > 0 ? "resume=true\n" : "resume=false\n";
+        }
+        out += '\n';
     }
     return out;
 }
@@ -423,6 +445,9 @@ QList<TaskFile::Record> TaskFile::readWithSettings(const QString& path, const QS
         r.duration = ini.value(QStringLiteral("duration")).toInt();
         r.result = ini.value(QStringLiteral("result")).toInt();
         r.visible = ini.value(QStringLiteral("visible"), false).toBool();
+        r.progress = qBound(-1, ini.value(QStringLiteral("progress")).toInt(), 100);
+        if (ini.contains(QStringLiteral("resume")))
+            r.resume = ini.value(QStringLiteral("resume")).toBool() ? 1 : 0;
         ini.endGroup();
         records.append(r);
     }

@@ -77,6 +77,14 @@ public:
     // rows no longer show it. Null when the task is not in the registry.
     std::unique_ptr<XTask> take(XTask* task);
 
+    // Remembers which tasks run or wait now, for the next program start, and
+    // keeps that record through the stops of the exit that follow.
+    void noteTasksAtExit();
+    // The shown, unfinished, stopped tasks that were running or waiting when
+    // the files were last written (all unfinished ones for files written
+    // before that was recorded), in row order.
+    QVector<XTask*> tasksToResume() const;
+
     // True while a change waits for the automatic save.
     bool isSavePending() const;
 
@@ -94,11 +102,13 @@ private:
     void showOrphans();
     void watch(XTask* task);
     void ensureRows() const;
+    void noteActiveTasks();
 
     QString m_configDir;
     QMap<QString, XDownloadTask*> m_downloads;
     QMap<QString, XConvertTask*> m_conversions;
     AutoSaver* m_saver = nullptr;
+    bool m_exitNoted = false;
 
     // Row index over both maps, rebuilt on demand after a change of the maps.
     mutable QVector<XTask*> m_rows;

@@ -54,6 +54,15 @@ public:
     TASK_STATUS status() const { return m_status; }
     bool visible() const { return m_visible; }
     bool removed() const { return m_removed; }
+    // True while the task should be started again when the program next
+    // starts (it was running or waiting when the task files were written).
+    bool resumeWanted() const { return m_resumeWanted; }
+    // The task works now: capturing, downloading or converting. Waiting and
+    // paused tasks do not count. The one meaning of "running" in the program.
+    bool isRunning() const { return isRunningStatus(m_status); }
+    static bool isRunningStatus(TASK_STATUS status);
+    // Running or waiting for its turn.
+    bool isActive() const { return isRunning() || m_status == WAITING; }
 
     void setAssociateId(const QString& id);
     void setSrcUrl(const QString& url);
@@ -71,6 +80,17 @@ public:
     void setStatus(TASK_STATUS status);
     void setVisible(bool visible);
     void setRemoved(bool removed);
+    void setResumeWanted(bool wanted) { m_resumeWanted = wanted; }
+
+    // Progress details for the views; 0 where a kind of task has none.
+    // Bytes of the output written so far.
+    virtual qint64 bytesDone() const { return 0; }
+    // Current transfer speed in bytes per millisecond.
+    virtual int speed() const { return 0; }
+    // Media time worked through per second of wall time (a conversion's
+    // speed relative to real time), and the media position in seconds.
+    virtual double realTimeFactor() const { return 0; }
+    virtual qint64 positionSeconds() const { return 0; }
 
     // Display text and skin image of the task's current state.
     QString statusText() const;
@@ -124,6 +144,7 @@ private:
     TASK_STATUS m_status = STOPPED;
     bool m_visible = true;
     bool m_removed = false;
+    bool m_resumeWanted = false;
 };
 
 #endif // XTASK_H

@@ -36,7 +36,8 @@ public:
         StatusImageRole,           // 34: absolute path of the status icon image
         PlayImageRole,             // 35: the skin's play image for a finished task
         FileNameRole,              // 36: the task's output file
-        LastRole = FileNameRole
+        ProgressTextRole,          // 37: the progress line (TaskProgress)
+        LastRole = ProgressTextRole
     };
 
     // A model over the program's registry (created and loaded on first use).
@@ -65,6 +66,9 @@ public:
     // conversion; 30 for a null task or another type.
     static int filterCategory(XTask* task);
     void setListViewMode(bool on);
+    // Refreshes the status cells of the running tasks, whose speed and time
+    // left change without a change of a field.
+    void refreshRunningRows();
     bool listViewMode() const { return m_listViewMode; }
 
     // The text the status column shows for a task.
@@ -95,6 +99,7 @@ private:
     QString displayUrl(const XTask* task) const;
     QString shownUrl(const XTask* task) const;
     QString thumbnailPath(const XTask* task) const;
+    QString progressText(const XTask* task) const;
     QVariant displayData(const XTask* task, int column) const;
     QVariant sortKey(const XTask* task, int column) const;
     QIcon statusIcon(const XTask* task) const;

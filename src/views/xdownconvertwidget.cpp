@@ -113,13 +113,18 @@ XDownConvertWidget::XDownConvertWidget(QWidget* parent)
     connect(pane, &XWebWrapFrame::on_download_urlCaptured, this,
             &XDownConvertWidget::on_downloadCapturedFromMiniBrowser);
 
-    if (model->countByFilter(XFilterProxyModel::Downloading | XFilterProxyModel::Converting) > 0
-        && XPref_General::instance()->autoTask())
-        QTimer::singleShot(1000, this, &XDownConvertWidget::startAll);
+    // The list is what a user with tasks comes back to; the browser pane
+    // greets a user without any.
+    if (model->countByFilter(XFilterProxyModel::All) > 0)
+        setCurrentCategory(1);
+    if (XPref_General::instance()->autoTask() && !model->registry()->tasksToResume().isEmpty())
+        QTimer::singleShot(1000, this, &XDownConvertWidget::resumeTasks);
 }
 
 XDownConvertWidget::~XDownConvertWidget()
 {
+    // What runs or waits now is started again at the next program start.
+    model->registry()->noteTasksAtExit();
     XTaskContrl::instance()->stopAllTasks();
     XUrlCapture::instance()->dropLoginReply();
     delete form;
@@ -484,7 +489,7 @@ bool XDownConvertWidget::canStartSelection() const
 bool XDownConvertWidget::canPauseSelection() const
 {
     for (XTask* task : selectedTasks()) {
-        if (task->status() == XTask::CONVERTING)
+        if (task->isRunning())
             return true;
     }
     return false;
@@ -511,7 +516,7 @@ bool XDownConvertWidget::canStartAny() const
 bool XDownConvertWidget::canPauseAny() const
 {
     for (XTask* task : shownTasks()) {
-        if (task->status() == XTask::CONVERTING)
+        if (task->isRunning())
             return true;
     }
     return false;
@@ -632,16 +637,20 @@ void XDownConvertWidget::createDownloadTask(QVector<TaskInput> inputs)
 {
     QVector<XTask*> toStart;
     QVector<XTask*> duplicates;
+    QVector<XTask*> shown;
     int count = 0;
     for (const TaskInput& input : inputs) {
         if (XTask* existing = model->findTaskByUrl(input.url)) {
             if (existing->result() > 0 && !duplicates.contains(existing))
                 duplicates.append(existing);
+            if (!shown.contains(existing))
+                shown.append(existing);
             continue;
         }
         XTask* task = proxy->createTask(input, 0);
         if (!task)
             continue;
+        shown.append(task);
         ++count;
         task->setProfileId(input.profileId);
         if (!input.profileId.isEmpty())
@@ -662,12 +671,14 @@ void XDownConvertWidget::createDownloadTask(QVector<TaskInput> inputs)
                 scheduler->startTask(task, true);
         }
     }
+    showTasks(shown);
     notifyNewTasks(count, false);
 }
 
 void XDownConvertWidget::createConvertTask(QVector<TaskInput> inputs)
 {
     QVector<XTask*> toStart;
+    QVector<XTask*> shown;
     int count = 0;
     for (const TaskInput& input : inputs) {
         XTask* task = proxy->createTask(input, 1);
@@ -679,13 +690,48 @@ void XDownConvertWidget::createConvertTask(QVector<TaskInput> inputs)
         task->setSavePath(input.savePath);
         if (input.autoStart)
             toStart.append(task);
+        shown.append(task);
     }
     if (!toStart.isEmpty() && powerCheckPassed()) {
         XTaskContrl* scheduler = XTaskContrl::instance();
         for (XTask* task : qAsConst(toStart))
             scheduler->startTask(task, false);
     }
+    showTasks(shown);
     notifyNewTasks(count, true);
+}
+
+// New (or found again) tasks are shown: the list comes to the front in a
+// category that holds them, with them selected. A task handed over from the
+// mini browser leaves the user browsing; the notice announces it.
+void XDownConvertWidget::showTasks(const QVector<XTask*>& tasks)
+{
+    if (tasks.isEmpty() || m_keepBrowsing)
+        return;
+    QVector<QPointer<XTask>> live(tasks.begin(), tasks.end());
+    const auto isShown = [this](XTask* task) {
+        return proxy->mapFromSource(model->index(model->rowOfTask(task), 0)).isValid();
+    };
+    bool allShown = currentCategory() != 0;
+    for (const QPointer<XTask>& task : qAsConst(live))
+        allShown = allShown && (!task || isShown(task));
+    if (!allShown)
+        setCurrentCategory(1);
+
+    QTableView* table = form->tableView;
+    QItemSelection selection;
+    for (const QPointer<XTask>& task : qAsConst(live)) {
+        if (!task)
+            continue;
+        const QModelIndex index = proxy->mapFromSource(model->index(model->rowOfTask(task), 0));
+        if (index.isValid())
+            selection.select(index, index);
+    }
+    if (selection.isEmpty())
+        return;
+    table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->selectionModel()->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
+    table->scrollTo(selection.first().topLeft());
 }
 
 void XDownConvertWidget::on_downloadFromMiniBrowser(QString url)
@@ -697,12 +743,19 @@ void XDownConvertWidget::on_downloadFromMiniBrowser(QString url)
         showTipForloginWeb();
         return;
     }
-    createDownloadTask({ TaskInput(url) });
+    createFromMiniBrowser(url);
 }
 
 void XDownConvertWidget::on_downloadCapturedFromMiniBrowser(QString url)
 {
+    createFromMiniBrowser(url);
+}
+
+void XDownConvertWidget::createFromMiniBrowser(const QString& url)
+{
+    m_keepBrowsing = currentCategory() == 0;
     createDownloadTask({ TaskInput(url) });
+    m_keepBrowsing = false;
 }
 
 // ---------------------------------------------------------------- commands
@@ -753,6 +806,14 @@ void XDownConvertWidget::pause()
 {
     for (XTask* task : selectedTasks())
         XTaskContrl::instance()->pauseTask(task);
+}
+
+void XDownConvertWidget::resumeTasks()
+{
+    const QVector<XTask*> tasks = model->registry()->tasksToResume();
+    if (tasks.isEmpty() || !powerCheckPassed())
+        return;
+    XTaskContrl::instance()->resumeTasks(tasks);
 }
 
 void XDownConvertWidget::startAll()

@@ -99,6 +99,8 @@ public slots:
     void stop();
     void pause();
     void startAll();
+    // Starts the tasks that were running or waiting when the program ended.
+    void resumeTasks();
     void stopAll();
     void pauseAll();
     void showProperty();
@@ -141,6 +143,8 @@ private:
     // power settings were then offered).
     bool powerCheckPassed();
     void notifyNewTasks(int count, bool convert);
+    void showTasks(const QVector<XTask*>& tasks);
+    void createFromMiniBrowser(const QString& url);
     QAction* frameAction(const QString& name) const;
     QWidget* enclosingFrame() const;
     int question(const QString& text);
@@ -155,6 +159,8 @@ private:
     XStatusDelegate* m_statusDelegate;
     XThumbnailEditorDelegate* m_thumbnailDelegate;
     NewTasksNotifier m_notifier;
+    // True while a task from the mini browser's pane is created.
+    bool m_keepBrowsing = false;
 };
 
 #endif // XDOWNCONVERTWIDGET_H

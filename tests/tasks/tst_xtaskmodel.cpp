@@ -246,7 +246,7 @@ void TestXTaskModel::rolesOfOneCell()
         QCOMPARE(cell.data(Qt::SizeHintRole).toSize(), QSize(26, 28));
         QCOMPARE(cell.data(XTaskModel::TaskKeyRole).toLongLong(), qint64(quintptr(task)));
         QCOMPARE(cell.data(XTaskModel::FileNameRole).toString(), file);
-        QVERIFY(!cell.data(XTaskModel::FileNameRole + 1).isValid());
+        QVERIFY(!cell.data(XTaskModel::LastRole + 1).isValid());
         QVERIFY(!cell.data(Qt::EditRole + 8).isValid()); // an unused role
     }
 }
