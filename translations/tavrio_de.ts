@@ -300,6 +300,14 @@
         <source>&amp;Tools</source>
         <translation>E&amp;xtras</translation>
     </message>
+    <message>
+        <source>Speed: %1; Downloading: %2; Waiting: %3; Paused: %4</source>
+        <translation>Geschwindigkeit: %1; Download: %2; Wartend: %3; Angehalten: %4</translation>
+    </message>
+    <message>
+        <source>Speed: %1; Downloading: %2; Converting: %3; Waiting: %4; Paused: %5</source>
+        <translation>Geschwindigkeit: %1; Download: %2; Umwandlung: %3; Wartend: %4; Angehalten: %5</translation>
+    </message>
 </context>
 <context>
     <name>MiniWebBrowser</name>
@@ -666,6 +674,10 @@ Optionen:
         <location line="+3"/>
         <source>Do you want to set it now?</source>
         <translation>Möchten Sie sie jetzt einrichten?</translation>
+    </message>
+    <message>
+        <source>%1 running, %2 in all</source>
+        <translation>%1 laufen, %2 insgesamt</translation>
     </message>
 </context>
 <context>
@@ -1383,6 +1395,26 @@ Optionen:
         <source>Thumbnail View</source>
         <translation>Vorschauansicht</translation>
     </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>%1/s</source>
+        <translation>%1/s</translation>
+    </message>
+    <message>
+        <source>%1 left</source>
+        <translation>noch %1</translation>
+    </message>
+    <message>
+        <source>%1x real time</source>
+        <translation>%1x Echtzeit</translation>
+    </message>
+    <message>
+        <source>Downloaded: %1</source>
+        <translation>Heruntergeladen: %1</translation>
+    </message>
 </context>
 <context>
     <name>XThumbnailEditor</name>
@@ -1559,6 +1591,21 @@ Optionen:
         <location line="+1"/>
         <source>Most Responded</source>
         <translation>Meiste Antworten</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>Finished: %1</source>
+        <translation>Fertig: %1</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
     </message>
 </context>
 </TS>

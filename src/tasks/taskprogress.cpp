@@ -31,7 +31,7 @@ QStringList downloadParts(const XTask* task)
     const bool totalKnown = task->progress() >= 0 && task->fileSize() > 0;
     const qint64 total = totalKnown ? task->fileSize() : 0;
     const qint64 done = downloadedBytes(task);
-    if (totalKnown)
+    if (task->progress() >= 0)
         parts << percentText(task->progress());
     parts << TaskProgress::bytesText(done, total);
     if (task->status() == XTask::DOWNLOADING) {
@@ -60,18 +60,23 @@ QStringList conversionParts(const XTask* task)
 
 } // namespace
 
+bool TaskProgress::hasBar(const XTask* task)
+{
+    if (!task || task->status() == XTask::CAPTURING)
+        return false;
+    if (task->status() == XTask::DOWNLOADING || task->status() == XTask::CONVERTING)
+        return true;
+    const bool halted = task->status() == XTask::PAUSED || (task->status() == XTask::STOPPED && task->result() == 0);
+    return halted && (task->progress() > 0 || task->bytesDone() > 0);
+}
+
 QString TaskProgress::text(const XTask* task)
 {
     if (!task)
         return QString();
-    const XTask::TASK_STATUS status = task->status();
-    const bool halted = status == XTask::PAUSED || (status == XTask::STOPPED && task->result() == 0);
-    if (!task->isRunning() && !halted)
+    if (!hasBar(task))
         return task->statusText();
-    if (status == XTask::CAPTURING)
-        return task->statusText();
-    if (halted && task->progress() <= 0 && task->bytesDone() <= 0)
-        return task->statusText();
+    const bool halted = !task->isRunning();
 
     QStringList parts;
     if (halted)
@@ -88,10 +93,11 @@ QString TaskProgress::bytesText(qint64 done, qint64 total)
     return done > 0 ? formatSize(done) : QString();
 }
 
-QString TaskProgress::speedText(int bytesPerMs)
+QString TaskProgress::speedText(int bytesPerMs, bool showZero)
 {
-    if (bytesPerMs <= 0)
+    if (bytesPerMs <= 0 && !showZero)
         return QString();
+    bytesPerMs = qMax(0, bytesPerMs);
     return QCoreApplication::translate("XTaskModel", "%1/s").arg(formatSize(qint64(bytesPerMs) * 1000));
 }
 

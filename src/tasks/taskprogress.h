@@ -14,12 +14,15 @@ class TaskProgress
 {
 public:
     static QString text(const XTask* task);
+    // True when a progress bar belongs to the task's line: it runs (past the
+    // capture), or it was paused or stopped on its way.
+    static bool hasBar(const XTask* task);
 
     // "12.30 MB of 27.00 MB" (or only the bytes done while the total is
     // unknown); empty when nothing is known.
     static QString bytesText(qint64 done, qint64 total);
-    // "1.20 MB/s"; empty for no speed.
-    static QString speedText(int bytesPerMs);
+    // "1.20 MB/s"; empty for no speed unless showZero.
+    static QString speedText(int bytesPerMs, bool showZero = false);
     // "0:12 left" for the bytes still to come at the speed; empty when it
     // cannot be told.
     static QString timeLeftText(qint64 seconds);

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -154,7 +156,40 @@ XDownloadTask* TaskRegistry::findByUrl(const QString& url) const
     for (XDownloadTask* task : m_downloads)
         if (!task->removed() && task->url() == url)
             return task;
+    // The same page reaches the program in many spellings: from the feed
+    // pages, the mini browser, a typed or dropped address.
+    const QString key = pageKey(url);
+    if (key.isEmpty())
+        return nullptr;
+    for (XDownloadTask* task : m_downloads)
+        if (!task->removed() && (pageKey(task->url()) == key || pageKey(task->srcUrl()) == key))
+            return task;
     return nullptr;
+}
+
+QString TaskRegistry::pageKey(const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QString();
+    QString host = url.host().toLower();
+    if (host.startsWith(QLatin1String("www.")))
+        host.remove(0, 4);
+    QString path = url.path(QUrl::FullyDecoded);
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    // Parameters that say where a link was found or where to start playing,
+    // not which video it is.
+    static const QStringList noise = {QStringLiteral("feature"), QStringLiteral("fbclid"), QStringLiteral("gclid"),
+                                      QStringLiteral("ref"), QStringLiteral("t"), QStringLiteral("list"),
+                                      QStringLiteral("index"), QStringLiteral("NR")};
+    QStringList items;
+    for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        if (!noise.contains(item.first) && !item.first.startsWith(QLatin1String("utm_")))
+            items << item.first + QLatin1Char('=') + item.second;
+    items.sort();
+    return host + path + QLatin1Char('?') + items.join(QLatin1Char('&'));
 }
 
 std::unique_ptr<XTask> TaskRegistry::newTask(const QString& url, int type)

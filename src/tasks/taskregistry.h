@@ -59,8 +59,14 @@ public:
     // The download with this id, else the conversion with it, else null.
     XTask* findById(const QString& id) const;
     // The first download in row order with exactly this address that is not
-    // marked removed; conversions are never found.
+    // marked removed, else the first with the same page (pageKey) as its
+    // address or its source page; conversions are never found.
     XDownloadTask* findByUrl(const QString& url) const;
+    // What identifies a web page among the spellings of its address: host
+    // without "www.", path without a trailing "/", and the query parameters
+    // that name the video, sorted; http and https alike. Empty for anything
+    // but an http or https address.
+    static QString pageKey(const QString& address);
 
     // A new task object with a newly generated id and the address, not yet in
     // the registry: a download for type 0, a conversion for type 1, null for

@@ -117,6 +117,17 @@ int XTaskModel::countByFilter(int mask) const
     return n;
 }
 
+int XTaskModel::countRunningByFilter(int mask) const
+{
+    int n = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        XTask* task = taskAt(row);
+        if (task->visible() && task->isRunning() && (filterCategory(task) & mask))
+            ++n;
+    }
+    return n;
+}
+
 int XTaskModel::filterCategory(XTask* task)
 {
     if (!task)
@@ -231,6 +242,8 @@ QVariant XTaskModel::data(const QModelIndex& index, int role) const
         return task->fileName();
     case ProgressTextRole:
         return progressText(task);
+    case ProgressValueRole:
+        return TaskProgress::hasBar(task) ? QVariant(qBound(0, task->progress(), 100)) : QVariant();
     default:
         return QVariant();
     }
@@ -362,6 +375,9 @@ void XTaskModel::taskDataChanged(XTask* ptask, XTask::DATA_CHANGED changed)
             emit statusChanged(ptask->associateId(), 1, 1);
     }
     emit dataChanged(index(row, first), index(row, last));
+    if (changed == XTask::STATUS_CHANGED && ptask->status() == XTask::STOPPED && ptask->result() != 0
+        && ptask->visible())
+        emit taskEnded(ptask);
 }
 
 void XTaskModel::connectTask(XTask* task)

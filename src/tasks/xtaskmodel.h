@@ -37,7 +37,8 @@ public:
         PlayImageRole,             // 35: the skin's play image for a finished task
         FileNameRole,              // 36: the task's output file
         ProgressTextRole,          // 37: the progress line (TaskProgress)
-        LastRole = ProgressTextRole
+        ProgressValueRole,         // 38: per cent for a progress bar; none when no bar belongs
+        LastRole = ProgressValueRole
     };
 
     // A model over the program's registry (created and loaded on first use).
@@ -62,6 +63,8 @@ public:
     XTask* findTaskByUrl(const QString& url) const;
     // Visible tasks whose filter category shares a bit with mask.
     int countByFilter(int mask) const;
+    // Of those, the running ones (XTask::isRunning).
+    int countRunningByFilter(int mask) const;
     // 1 hidden; 2 download, 8 finished download; 4 conversion, 16 finished
     // conversion; 30 for a null task or another type.
     static int filterCategory(XTask* task);
@@ -88,6 +91,9 @@ signals:
     void statusChanged(QString id, int, int);
     void removeItem(int, QString id);
     void appendItem(int, QString id);
+    // A shown task has just finished or failed. The download of a pair that
+    // hands over to its conversion is hidden by then and raises none.
+    void taskEnded(XTask* task);
 
 public slots:
     void taskDataChanged(XTask* ptask, XTask::DATA_CHANGED changed);

@@ -2,6 +2,7 @@
 
 #include "messagetext.h"
 #include "sitecatalogue.h"
+#include "statuspresenter.h"
 #include "taskregistry.h"
 #include "ui_xdownconvertwidget.h"
 #include "uistate.h"
@@ -176,6 +177,9 @@ void XDownConvertWidget::initTaskTable()
 
     switchTaskView();
 
+    m_resortTimer.setInterval(ResortCheckMs);
+    connect(&m_resortTimer, &QTimer::timeout, this, &XDownConvertWidget::resortWhenFree);
+
     connect(table, &QTableView::doubleClicked, this, &XDownConvertWidget::playFile);
     connect(table, &QTableView::clicked, this, &XDownConvertWidget::openUrl);
     connect(proxy, &QAbstractItemModel::rowsInserted, this, &XDownConvertWidget::on_taskAdded);
@@ -316,9 +320,21 @@ void XDownConvertWidget::updateTaskListWidget()
     QListWidget* list = form->listWidget;
     for (int row = 0; row < list->count(); ++row) {
         QString text = QCoreApplication::translate("XTaskList", kCategories[row].text);
-        if (row > 0)
-            text += QStringLiteral("(%1)").arg(proxy->countByFilter(kCategories[row].filter));
+        QString tip;
+        if (row > 0) {
+            // Running is counted as in the status line (XTask::isRunning).
+            const int filter = kCategories[row].filter;
+            const int all = proxy->countByFilter(filter);
+            const int running = filter == XFilterProxyModel::All ? 0 : model->countRunningByFilter(filter);
+            if (running > 0) {
+                text += QStringLiteral("(%1/%2)").arg(running).arg(all);
+                tip = tr("%1 running, %2 in all").arg(running).arg(all);
+            } else {
+                text += QStringLiteral("(%1)").arg(all);
+            }
+        }
         list->item(row)->setText(text);
+        list->item(row)->setToolTip(tip);
     }
     emit taskDataChanged();
 }
@@ -372,12 +388,13 @@ void XDownConvertWidget::switchTaskView()
     if (list) {
         header->setSectionResizeMode(XTaskModel::StatusIconColumn, QHeaderView::Fixed);
         header->resizeSection(XTaskModel::StatusIconColumn, 26);
-        header->resizeSection(XTaskModel::TitleColumn, 240);
         header->resizeSection(XTaskModel::ProfileColumn, 120);
         header->resizeSection(XTaskModel::DurationColumn, 70);
         header->resizeSection(XTaskModel::FileSizeColumn, 90);
-        header->resizeSection(XTaskModel::StatusColumn, 20);
+        fitStatusColumn();
     } else {
+        header->setSectionResizeMode(XTaskModel::TitleColumn, QHeaderView::Interactive);
+        header->setStretchLastSection(true);
         header->resizeSection(XTaskModel::ThumbnailViewColumn, 20);
     }
     const int height = list ? kListRowHeight : kThumbnailRowHeight;
@@ -385,6 +402,17 @@ void XDownConvertWidget::switchTaskView()
     for (int row = 0; row < proxy->rowCount(); ++row)
         table->setRowHeight(row, height);
     openAllEditors();
+}
+
+// The title takes the free width and is cut (elided) when space runs out;
+// the status column is as wide as the longest progress line, so the progress
+// is never cut.
+void XDownConvertWidget::fitStatusColumn()
+{
+    QHeaderView* header = form->tableView->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(XTaskModel::TitleColumn, QHeaderView::Stretch);
+    header->resizeSection(XTaskModel::StatusColumn, StatusPresenter::widthOfLongestText(form->tableView));
 }
 
 void XDownConvertWidget::openEditors(int first, int last)
@@ -425,8 +453,38 @@ void XDownConvertWidget::on_taskDataChanged(QModelIndex topLeft, QModelIndex)
     }
     // A whole-row change (a new status): counts, filter and order may change.
     updateTaskListWidget();
-    proxy->invalidate();
+    refreshOrder();
     applyColumnVisibility();
+    openAllEditors();
+}
+
+// Rows move only while the user is not at work in the list: nothing is
+// selected and the pointer is elsewhere. Until then the filter is brought up
+// to date and the order waits; a header click sorts at any time.
+void XDownConvertWidget::refreshOrder()
+{
+    if (isOrderFree()) {
+        m_resortTimer.stop();
+        proxy->invalidate();
+        return;
+    }
+    proxy->refilter();
+    if (!m_resortTimer.isActive())
+        m_resortTimer.start();
+}
+
+bool XDownConvertWidget::isOrderFree() const
+{
+    const QTableView* table = form->tableView;
+    return !table->selectionModel()->hasSelection() && !table->underMouse() && !table->viewport()->underMouse();
+}
+
+void XDownConvertWidget::resortWhenFree()
+{
+    if (!isOrderFree())
+        return;
+    m_resortTimer.stop();
+    proxy->invalidate();
     openAllEditors();
 }
 
@@ -1009,6 +1067,9 @@ void XDownConvertWidget::keyReleaseEvent(QKeyEvent* event)
 void XDownConvertWidget::changeEvent(QEvent* event)
 {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         updateTaskListWidget();
+        if (isListView())
+            fitStatusColumn();
+    }
 }

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QModelIndex>
 #include <QStringList>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
@@ -87,6 +88,9 @@ public:
     int currentCategory() const;
     void setCurrentCategory(int row);
 
+    // How often a waiting re-sort checks whether the user left the list.
+    static constexpr int ResortCheckMs = 500;
+
 signals:
     void selectionChanged();
     void taskDataChanged();
@@ -125,6 +129,7 @@ private slots:
     void on_tasksTerminated();
     void on_tasksFinished();
     void on_skinChanged(WfSkin* skin);
+    void resortWhenFree();
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -137,6 +142,9 @@ private:
     void initContextMenu();
     void initLoginView();
     void applyColumnVisibility();
+    void refreshOrder();
+    bool isOrderFree() const;
+    void fitStatusColumn();
     void openEditors(int first, int last);
     void openAllEditors();
     // Power check before tasks start: false when the user declined (the
@@ -161,6 +169,8 @@ private:
     NewTasksNotifier m_notifier;
     // True while a task from the mini browser's pane is created.
     bool m_keepBrowsing = false;
+    // Runs while a re-sort waits for the user to leave the list alone.
+    QTimer m_resortTimer;
 };
 
 #endif // XDOWNCONVERTWIDGET_H
