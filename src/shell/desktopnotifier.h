@@ -31,7 +31,8 @@ public:
     bool supportsActions() const { return m_actions; }
 
     // A notice for a task that has just finished (result above 0) or failed
-    // (result below 0); other tasks raise none. Returns whether one was sent.
+    // (result below 0); other tasks raise none. Returns whether the task
+    // called for one.
     bool notifyTaskEnded(const XTask* task);
     // Sends a notice; folder, when not empty, is what "Open Folder" opens.
     void notify(const QString& summary, const QString& body, const QString& folder);
