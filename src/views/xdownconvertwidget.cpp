@@ -469,6 +469,9 @@ void XDownConvertWidget::refreshOrder()
         return;
     }
     proxy->refilter();
+    // The status and progress cells follow the status; without a re-sort
+    // nothing else repaints them.
+    form->tableView->viewport()->update();
     if (!m_resortTimer.isActive())
         m_resortTimer.start();
 }
