@@ -222,6 +222,16 @@ bool decodeInteger(const char* p, int n, qint64 low, qint64 high, qint64* out)
     return true;
 }
 
+// "true" or "false", as QSettings writes a flag.
+bool decodeFlag(const char* p, int n, bool* out)
+{
+    const QByteArray flag = QByteArray::fromRawData(p, n);
+    if (flag != "true" && flag != "false")
+        return false;
+    *out = flag == "true";
+    return true;
+}
+
 // Walks the lines of a text.
 class Lines
 {
@@ -287,24 +297,18 @@ bool parseRecord(Lines& lines, TaskFile::Record* r)
     if (!lines.value("result", &v, &n) || !decodeInteger(v, n, INT_MIN, INT_MAX, &number))
         return false;
     r->result = int(number);
-    if (!lines.value("visible", &v, &n))
+    if (!lines.value("visible", &v, &n) || !decodeFlag(v, n, &r->visible))
         return false;
-    const QByteArray flag = QByteArray::fromRawData(v, n);
-    if (flag != "true" && flag != "false")
-        return false;
-    r->visible = flag == "true";
     // Files written before "progress" and "resume" existed end here.
     if (lines.nextIsEmpty())
         return lines.expect(QByteArray());
     if (!lines.value("progress", &v, &n) || !decodeInteger(v, n, -1, 100, &number))
         return false;
     r->progress = int(number);
-    if (!lines.value("resume", &v, &n))
+    bool resume = false;
+    if (!lines.value("resume", &v, &n) || !decodeFlag(v, n, &resume))
         return false;
-    const QByteArray resume = QByteArray::fromRawData(v, n);
-    if (resume != "true" && resume != "false")
-        return false;
-    r->resume = resume == "true" ? 1 : 0;
+    r->resume = resume ? 1 : 0;
     return lines.expect(QByteArray());
 }
 

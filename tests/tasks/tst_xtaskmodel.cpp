@@ -423,7 +423,9 @@ void TestXTaskModel::createTaskPlacesRowsAndAnnounces()
     QCOMPARE(m_model->findTaskById(QStringLiteral("nope")), nullptr);
     QCOMPARE(m_model->findTaskByUrl(PageB), d2);
     QCOMPARE(m_model->findTaskByUrl(QStringLiteral("/v/one.avi")), nullptr); // conversions are never found
-    QCOMPARE(m_model->findTaskByUrl(PageB + QLatin1Char('/')), nullptr);
+    // Another spelling of the same page finds it; another page does not.
+    QCOMPARE(m_model->findTaskByUrl(PageB + QLatin1Char('/')), d2);
+    QCOMPARE(m_model->findTaskByUrl(PageB + QLatin1String("x")), nullptr);
 }
 
 void TestXTaskModel::removeRowsFromTheLast()

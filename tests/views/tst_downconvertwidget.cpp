@@ -108,6 +108,9 @@ private slots:
 
 private:
     XTask* addTask(int type, const QString& url, int result = 0);
+    // Two downloads in the list view, sorted by duration: the first, then
+    // the second.
+    QPair<XTask*, XTask*> twoTasksByDuration();
     void selectTasks(const QList<XTask*>& tasks);
     int rowOf(XTask* task) const { return m_widget->proxyModel()->rowOfTask(task); }
     QStringList categoryTexts() const;
@@ -369,15 +372,20 @@ void TestDownConvertWidget::switchesViewModes()
     QCOMPARE(taskViewType(), 0);
 }
 
-void TestDownConvertWidget::wholeRowChangesRefilterAndResort()
+QPair<XTask*, XTask*> TestDownConvertWidget::twoTasksByDuration()
 {
     m_widget->setListView(true);
     XTask* a = addTask(0, QString());
     XTask* b = addTask(0, QString());
     a->setDuration(10);
     b->setDuration(20);
-    QTableView* table = m_widget->taskTable();
-    table->sortByColumn(XTaskModel::DurationColumn, Qt::AscendingOrder);
+    m_widget->taskTable()->sortByColumn(XTaskModel::DurationColumn, Qt::AscendingOrder);
+    return { a, b };
+}
+
+void TestDownConvertWidget::wholeRowChangesRefilterAndResort()
+{
+    const auto [a, b] = twoTasksByDuration();
     QCOMPARE(m_widget->proxyModel()->taskAt(0), a);
 
     // A change of one column does not move rows.
@@ -409,13 +417,8 @@ void TestDownConvertWidget::wholeRowChangesRefilterAndResort()
 // user leaves the list alone, and a header click sorts at any time.
 void TestDownConvertWidget::orderHoldsWhileTheUserWorks()
 {
-    m_widget->setListView(true);
-    XTask* a = addTask(0, QString());
-    XTask* b = addTask(0, QString());
-    a->setDuration(10);
-    b->setDuration(20);
+    const auto [a, b] = twoTasksByDuration();
     QTableView* table = m_widget->taskTable();
-    table->sortByColumn(XTaskModel::DurationColumn, Qt::AscendingOrder);
     QCOMPARE(m_widget->proxyModel()->taskAt(0), a);
 
     selectTasks({ b });
