@@ -20,12 +20,27 @@ void StatusPresenter::present(QLabel* label, QProgressBar* bar, const QVariant& 
     label->hide();
     bar->setTextVisible(true);
     bar->setAlignment(Qt::AlignCenter);
-    // The bar reads "%" followed by a letter as a place holder.
-    QString format = text;
-    bar->setFormat(format.replace(QLatin1Char('%'), QLatin1String("%%")));
+    bar->setFormat(fitted(text, bar));
     bar->setValue(qBound(bar->minimum(), value.toInt(), bar->maximum()));
     bar->setToolTip(toolTip.isEmpty() ? text : toolTip);
     bar->show();
+}
+
+// A line wider than the bar loses whole parts from its end (time left, then
+// speed, ...) rather than being cut inside a word; the tool tip has it all.
+QString StatusPresenter::fitted(const QString& text, const QWidget* bar)
+{
+    const int room = bar->width() - 2 * TextMargin;
+    if (room <= 0)
+        return text;
+    const QFontMetrics metrics(bar->font());
+    QStringList parts = text.split(TaskProgress::separator());
+    QString shown = text;
+    while (parts.size() > 1 && metrics.horizontalAdvance(shown) > room) {
+        parts.removeLast();
+        shown = parts.join(TaskProgress::separator());
+    }
+    return shown;
 }
 
 int StatusPresenter::widthOfLongestText(const QWidget* widget)
@@ -45,5 +60,5 @@ int StatusPresenter::widthOfLongestText(const QWidget* widget)
     for (const QString& sample : samples)
         width = qMax(width, metrics.horizontalAdvance(sample));
     // The bar's frame and the cell's margins.
-    return width + 24;
+    return width + 2 * TextMargin + 8;
 }

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QProgressBar;
+class QWidget;
 
 // How both task views show a task's state: a progress bar with the whole
 // progress line over it while a bar belongs to the task (running, paused or
@@ -22,6 +23,12 @@ public:
     // widget, with room for the bar's frame: what a status cell needs so that
     // its text is never cut.
     static int widthOfLongestText(const QWidget* widget);
+    // The parts of a progress line that fit the width of a bar.
+    static QString fitted(const QString& text, const QWidget* bar);
+
+private:
+    // Room kept free at each end of the bar's text.
+    static constexpr int TextMargin = 8;
 };
 
 #endif // STATUSPRESENTER_H

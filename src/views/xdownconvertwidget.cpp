@@ -177,6 +177,7 @@ void XDownConvertWidget::initTaskTable()
 
     switchTaskView();
 
+    table->installEventFilter(this);
     m_resortTimer.setInterval(ResortCheckMs);
     connect(&m_resortTimer, &QTimer::timeout, this, &XDownConvertWidget::resortWhenFree);
 
@@ -407,12 +408,28 @@ void XDownConvertWidget::switchTaskView()
 // The title takes the free width and is cut (elided) when space runs out;
 // the status column is as wide as the longest progress line, so the progress
 // is never cut.
+// In a narrow window both give way: the status column down to what keeps
+// the title readable, the progress line then by whole parts.
 void XDownConvertWidget::fitStatusColumn()
 {
-    QHeaderView* header = form->tableView->horizontalHeader();
+    QTableView* table = form->tableView;
+    QHeaderView* header = table->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(XTaskModel::TitleColumn, QHeaderView::Stretch);
-    header->resizeSection(XTaskModel::StatusColumn, StatusPresenter::widthOfLongestText(form->tableView));
+    int others = 0;
+    for (int column = 0; column < XTaskModel::ColumnCount; ++column)
+        if (column != XTaskModel::TitleColumn && column != XTaskModel::StatusColumn && !table->isColumnHidden(column))
+            others += header->sectionSize(column);
+    const int room = table->viewport()->width() - others - MinimumTitleWidth;
+    const int needed = StatusPresenter::widthOfLongestText(table);
+    header->resizeSection(XTaskModel::StatusColumn, qMax(MinimumStatusWidth, qMin(needed, room)));
+}
+
+bool XDownConvertWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == form->tableView && event->type() == QEvent::Resize && isListView())
+        fitStatusColumn();
+    return QFrame::eventFilter(watched, event);
 }
 
 void XDownConvertWidget::openEditors(int first, int last)

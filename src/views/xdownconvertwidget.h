@@ -90,6 +90,9 @@ public:
 
     // How often a waiting re-sort checks whether the user left the list.
     static constexpr int ResortCheckMs = 500;
+    // What the list view keeps for the title and the status at the least.
+    static constexpr int MinimumTitleWidth = 120;
+    static constexpr int MinimumStatusWidth = 160;
 
 signals:
     void selectionChanged();
@@ -133,6 +136,7 @@ private slots:
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -113,6 +113,13 @@ QString XStatusEditor::labelStyleSheet() const
     return form->statusLabel->styleSheet();
 }
 
+void XStatusEditor::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_progressGiven)
+        StatusPresenter::present(form->statusLabel, form->progressBar, m_progressValue, m_progressText);
+}
+
 void XStatusEditor::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);

@@ -53,6 +53,8 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // A new width may fit more or fewer parts of the progress line.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     Ui::XStatusEditor* form;
