@@ -44,7 +44,7 @@ void XStatusEditor::setProgress(const QVariant& value, const QString& text)
     QTimer::singleShot(0, this, &XStatusEditor::updateEditor);
 }
 
-QString XStatusEditor::progressText() const
+QString XStatusEditor::shownProgressText() const
 {
     return form->progressBar->isTextVisible() ? form->progressBar->text() : QString();
 }

@@ -28,8 +28,10 @@ public:
     // The progress line and the per cent of its bar (no value: no bar); once
     // given, they take the place of the status value.
     void setProgress(const QVariant& value, const QString& text);
-    // The text over the progress bar.
-    QString progressText() const;
+    // The whole progress line (the bar's tool tip), and the leading parts
+    // of it that fit over the bar.
+    QString progressText() const { return m_progressText; }
+    QString shownProgressText() const;
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
 

@@ -108,7 +108,7 @@ void TestEndToEnd::dropDownloadsToTheEnd()
     // Served slowly enough to be seen running in both views.
     DemoWebFault slow;
     slow.match = m_video.id + QStringLiteral("&itag");
-    slow.rate = 25000;
+    slow.rate = 12000;
     const int slowId = m_fixture.server().addFault(slow);
 
     MainWindow* window = m_fixture.window();
@@ -143,7 +143,11 @@ void TestEndToEnd::dropDownloadsToTheEnd()
                 return false;
         return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(lineHas({"%", " of ", "/s", " left"}), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(lineHas({"%", " of ", "/s", " left"}), qPrintable(statusEditor()->progressText()), 30000);
+    // What the bar shows is never cut inside: whole parts from the start.
+    const QString shown = statusEditor()->shownProgressText();
+    QVERIFY2(!shown.isEmpty() && statusEditor()->progressText().startsWith(shown), qPrintable(shown));
+    QVERIFY(shown == statusEditor()->progressText() || shown.count(QChar(0x00b7)) < 3);
 
     // Pause ends the transfer at once and keeps the partial file ...
     table->selectRow(0);
