@@ -13,6 +13,9 @@ export XDG_CACHE_HOME="$root/cache"
 export XDG_RUNTIME_DIR="$root/runtime"
 export TMPDIR="$root/tmp"
 export WF_POWER_DRY_RUN=1
+# No test talks to the desktop of the user: a test that needs a session bus
+# starts its own.
+unset DBUS_SESSION_BUS_ADDRESS
 # Sanitizer reports fail the test; leak checks stay off for the toolkit's own
 # process-lifetime allocations.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=1}"

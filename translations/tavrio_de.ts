@@ -371,6 +371,14 @@
         <source>All Files</source>
         <translation>Alle Dateien</translation>
     </message>
+    <message>
+        <source>Speed: %1; Downloading: %2; Waiting: %3; Paused: %4</source>
+        <translation>Geschwindigkeit: %1; Download: %2; Wartend: %3; Angehalten: %4</translation>
+    </message>
+    <message>
+        <source>Speed: %1; Downloading: %2; Converting: %3; Waiting: %4; Paused: %5</source>
+        <translation>Geschwindigkeit: %1; Download: %2; Umwandlung: %3; Wartend: %4; Angehalten: %5</translation>
+    </message>
 </context>
 <context>
     <name>MiniWebBrowser</name>
@@ -809,6 +817,10 @@ Optionen:
     <message>
         <source>No program to show the folder &quot;%1&quot; is available.</source>
         <translation>Es ist kein Programm zum Anzeigen des Ordners „%1“ vorhanden.</translation>
+    </message>
+    <message>
+        <source>%1 running, %2 in all</source>
+        <translation>%1 laufen, %2 insgesamt</translation>
     </message>
 </context>
 <context>
@@ -1643,6 +1655,26 @@ Optionen:
         <source>Recording...</source>
         <translation>Wird aufgenommen...</translation>
     </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>%1/s</source>
+        <translation>%1/s</translation>
+    </message>
+    <message>
+        <source>%1 left</source>
+        <translation>noch %1</translation>
+    </message>
+    <message>
+        <source>%1x real time</source>
+        <translation>%1x Echtzeit</translation>
+    </message>
+    <message>
+        <source>Downloaded: %1</source>
+        <translation>Heruntergeladen: %1</translation>
+    </message>
 </context>
 <context>
     <name>XThumbnailEditor</name>
@@ -1854,6 +1886,21 @@ Optionen:
     <message>
         <source>The stream&apos;s parts could not be joined into one file: %1</source>
         <translation>Die Teile des Streams konnten nicht zu einer Datei zusammengefügt werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>Finished: %1</source>
+        <translation>Fertig: %1</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
     </message>
 </context>
 </TS>

@@ -98,8 +98,12 @@ void XDownloadTask::removeFiles()
 
 int XDownloadTask::start()
 {
+    if (status() == PAUSED)
+        return resumeTransfer();
     if (status() != WAITING && status() != STOPPED)
         return -1000;
+    m_pausedStreamUrl.clear();
+    m_bytesDone = 0;
     m_streamUrl.clear();
     if (result() > 0)
         setFileName(QString());
@@ -125,9 +129,53 @@ int XDownloadTask::start()
     return 0;
 }
 
+// Pausing ends the transfer at once and keeps the partial file; pausing a
+// paused download resumes it, like a start does.
 int XDownloadTask::pause()
 {
-    return -1;
+    if (status() == PAUSED)
+        return resumeTransfer();
+    if (status() != CAPTURING && status() != DOWNLOADING)
+        return -1;
+    if (status() == CAPTURING)
+        XUrlCapture::instance()->removeTask(this);
+    m_reReadTimer.stop();
+    if (m_reply && m_file.isOpen() && checkAnswer() == Body && readToFile(m_reply->bytesAvailable()) < 0) {
+        failWith(-995);
+        return -1;
+    }
+    releaseReply();
+    m_file.close();
+    m_pausedStreamUrl = m_streamUrl;
+    m_streamUrl.clear();
+    m_speed = 0;
+    setStatus(PAUSED);
+    return 0;
+}
+
+// Continues a paused download from the end of its partial file: with the
+// stream address of the paused transfer when there is one, else through a
+// new capture of the page.
+int XDownloadTask::resumeTransfer()
+{
+    const QString stream = m_pausedStreamUrl;
+    m_pausedStreamUrl.clear();
+    m_retries = 0;
+    m_speed = 0;
+    setStatus(CAPTURING);
+    // Whoever watches the status may have stopped the task already.
+    if (status() != CAPTURING)
+        return 0;
+    if (!stream.isEmpty()) {
+        urlCaptured(stream);
+        return 0;
+    }
+    if (!XUrlCapture::instance()->addTask(this)) {
+        setResult(-998);
+        setStatus(STOPPED);
+        return -998;
+    }
+    return 0;
 }
 
 int XDownloadTask::stop()
@@ -156,6 +204,7 @@ int XDownloadTask::stop()
     // resumes from its length.
     m_file.close();
     m_streamUrl.clear();
+    m_pausedStreamUrl.clear();
     return 0;
 }
 
@@ -197,7 +246,7 @@ void XDownloadTask::startStream(const QString& manifestUrl)
 
 void XDownloadTask::urlCaptured(const QString& videoUrl)
 {
-    if (!m_streamUrl.isEmpty() || status() == STOPPED)
+    if (!m_streamUrl.isEmpty() || status() == STOPPED || status() == PAUSED)
         return;
     // A stored stream state: the stream goes on (its manifest may have an
     // address that does not say what it is).
@@ -652,6 +701,7 @@ void XDownloadTask::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
     // complete; only a length the server announced can tell a short end.
     if (!m_lengthKnown)
         bytesTotal = -1;
+    m_bytesDone = m_resumeOffset + bytesReceived;
     if (bytesTotal == -1) {
         setProgress(-1);
         return;

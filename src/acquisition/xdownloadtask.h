@@ -21,7 +21,8 @@ class StreamTaskDriver;
 // file (resuming a partial file with a byte range, retrying short ends and
 // broken connections, following redirects), obeys the speed limit the
 // scheduler hands it, and downloads the video's thumbnail into the temporary
-// folder.
+// folder. Pause ends the transfer and keeps the partial file; resume (pause
+// again, or start) continues it with a byte range.
 //
 // Only the body of a 200 or 206 answer is ever written to the output file: a
 // 200 answer to a resumed request starts the file again from byte 0, a 206
@@ -52,7 +53,9 @@ public:
     void setSpeedLimit(int bytesPerMs);
     int speedLimit() const { return m_speedLimit; }
     // Measured speed in bytes per millisecond.
-    int speed() const;
+    int speed() const override;
+    // Bytes of the stream received so far, the resumed part included.
+    qint64 bytesDone() const override { return m_bytesDone; }
     // "Recording..." while a live stream is recorded.
     QString statusText() const override;
     // Incomplete ends of the current download so far.
@@ -95,6 +98,7 @@ private:
     enum Answer { Unchecked, Body, Redirect, Refused, Misfit };
 
     void init();
+    int resumeTransfer();
     Answer checkAnswer();
     Answer checkPartialAnswer();
     bool firstByteFits();
@@ -119,6 +123,9 @@ private:
     void startStream(const QString& manifestUrl);
 
     QString m_streamUrl;
+    // The stream address of a paused transfer, used again on resume.
+    QString m_pausedStreamUrl;
+    qint64 m_bytesDone = 0;
     QString m_thumbnailUrl;
     QPointer<QNetworkReply> m_reply;
     QPointer<QNetworkReply> m_thumbReply;

@@ -317,6 +317,9 @@ int XConvertTask::start()
     setProgress(0);
     setResult(0);
     m_failureReason.clear();
+    m_positionUs = 0;
+    m_realTimeFactor = 0;
+    m_speedClock.invalidate();
     setStatus(CONVERTING);
     // Whoever watches the status may have stopped the run already.
     if (status() != CONVERTING)
@@ -484,6 +487,7 @@ void XConvertTask::convertProgress()
 {
     if (!m_job)
         return;
+    measureSpeed(m_job->currentTime());
     setProgress(nextProgress(progress(), m_job->currentTime(), m_sourceDuration));
 
     const int state = m_job->state();
@@ -551,6 +555,27 @@ QString XConvertTask::damageReason() const
         return tr("The source file is damaged or incomplete: the conversion ended at %1 of %2.")
             .arg(clockText(reached), clockText(m_sourceDuration));
     return QString();
+}
+
+// The media time gained since the last poll over the wall time passed; a
+// paused run measures nothing and starts a new interval when it goes on.
+void XConvertTask::measureSpeed(qint64 positionUs)
+{
+    if (status() != CONVERTING) {
+        m_speedClock.invalidate();
+        return;
+    }
+    if (!m_speedClock.isValid() || positionUs < m_positionUs) {
+        m_speedClock.start();
+        m_positionUs = positionUs;
+        return;
+    }
+    const qint64 elapsedMs = m_speedClock.restart();
+    if (elapsedMs <= 0)
+        return;
+    const double sample = double(positionUs - m_positionUs) / 1000.0 / double(elapsedMs);
+    m_positionUs = positionUs;
+    m_realTimeFactor = m_realTimeFactor > 0 ? 0.7 * m_realTimeFactor + 0.3 * sample : sample;
 }
 
 int XConvertTask::nextProgress(int current, qint64 positionUs, qint64 durationUs)

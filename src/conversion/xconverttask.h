@@ -4,6 +4,7 @@
 #include "xtask.h"
 
 #include <QString>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <memory>
@@ -37,6 +38,10 @@ public:
     ~XConvertTask() override;
 
     int type() const override { return 1; }
+    // Source seconds converted per second of wall time, smoothed over the
+    // polls of the run; 0 before the first measurement.
+    double realTimeFactor() const override { return m_realTimeFactor; }
+    qint64 positionSeconds() const override { return m_positionUs / 1000000; }
     int start() override;
     int pause() override;
     int stop() override;
@@ -102,6 +107,7 @@ private:
     void finishThumbnail(const QString& temp, const QString& target);
     void finishPictures(const QString& temp);
     void removeLinks();
+    void measureSpeed(qint64 positionUs);
 
     QString m_profilesDir;
     QString m_appDir;
@@ -121,6 +127,9 @@ private:
     std::unique_ptr<xcVideoConvertTask> m_job;
     std::unique_ptr<xcTaskData> m_taskData;
     QTimer m_progressTimer;
+    QElapsedTimer m_speedClock;
+    qint64 m_positionUs = 0;
+    double m_realTimeFactor = 0;
 };
 
 #endif // XCONVERTTASK_H

@@ -1,9 +1,11 @@
 #include "mainwindow.h"
 
+#include "desktopnotifier.h"
 #include "intakecheck.h"
 #include "mainwindowform.h"
 #include "shelllogging.h"
 #include "sitecatalogue.h"
+#include "taskprogress.h"
 #include "uistate.h"
 #include "xcreatetaskdialog.h"
 #include "xdownconvertwidget.h"
@@ -129,6 +131,7 @@ MainWindow::MainWindow(QWidget* parent)
     actionHideOrShowWindow->setFont(bold);
 
     createTrayIcon();
+    m_notifier = new DesktopNotifier(QDBusConnection::sessionBus(), this);
     createDropZone();
     createFeedDialog();
     updateBrowserControls(feedDialogVisible());
@@ -396,6 +399,7 @@ void MainWindow::makeConnections()
     }
     tasks->setNewTasksNotifier([this](int count, bool convert) { notifyNewTasks(count, convert); });
     connect(&statusTimer, &QTimer::timeout, this, &MainWindow::on_showStatusInfo);
+    connect(tasks->taskModel(), &XTaskModel::taskEnded, this, &MainWindow::on_taskEnded);
     connect(form->outSettingFrame, &XOutSettingWidget::savePathChanged, this, &MainWindow::on_outSetting_pathChanged);
     connect(form->outSettingFrame, &XOutSettingWidget::profileChanged, this, &MainWindow::on_outSetting_profileChanged);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::trayActive, Qt::UniqueConnection);
@@ -594,22 +598,41 @@ void MainWindow::on_showStatusInfo()
 {
     if (updating)
         return;
+    // The counts mean what the task list's categories count as running.
     const TaskStatistics stats = XTaskContrl::instance()->statistics();
-    const QString speed = QString::number(stats.downloadSpeed) + tr("KB/s");
+    const QString speed = TaskProgress::speedText(stats.downloadSpeed, true);
     if (isDownloadEdition()) {
-        m_statusText = tr("Downloading Speed: %1; Total: %2 item(s); Paused: %3 item(s)")
-                           .arg(speed, QString::number(stats.downloadingNum), QString::number(stats.pausedNum));
+        m_statusText = tr("Speed: %1; Downloading: %2; Waiting: %3; Paused: %4")
+                           .arg(speed, QString::number(stats.downloadingNum), QString::number(stats.waitingNum),
+                                QString::number(stats.pausedNum));
     } else {
-        m_statusText = tr("Downloading Speed: %1; Total: %2 item(s); Converting: %3 item(s); Paused: %4 item(s)")
-                           .arg(speed, QString::number(stats.downloadingNum),
-                                QString::number(stats.convertingNum), QString::number(stats.pausedNum));
+        m_statusText = tr("Speed: %1; Downloading: %2; Converting: %3; Waiting: %4; Paused: %5")
+                           .arg(speed, QString::number(stats.downloadingNum), QString::number(stats.convertingNum),
+                                QString::number(stats.waitingNum), QString::number(stats.pausedNum));
     }
     form->statusFrame->setStatus(m_statusText, stats.averageProgress);
+    form->downConvertWidget->taskModel()->refreshRunningRows();
     if (m_dropZone) {
         m_dropZone->updateStatus();
         if (m_trayIcon)
             m_trayIcon->setToolTip(m_dropZone->statusText());
     }
+}
+
+void MainWindow::on_taskEnded(XTask* task)
+{
+    if (m_notifier->isAvailable()) {
+        m_notifier->notifyTaskEnded(task);
+        return;
+    }
+    if (!m_trayIcon || !m_trayIcon->isVisible() || !QSystemTrayIcon::supportsMessages())
+        return;
+    const QString title = task->title().isEmpty() ? task->url() : task->title();
+    if (task->result() > 0)
+        m_trayIcon->showMessage(productName(), DesktopNotifier::tr("Finished: %1").arg(title));
+    else
+        m_trayIcon->showMessage(productName(), DesktopNotifier::tr("Failed: %1").arg(title) + QLatin1Char('\n')
+                                                   + XTask::errorText(task->result()), QSystemTrayIcon::Warning);
 }
 
 // --- modal guard ------------------------------------------------------------

@@ -13,8 +13,10 @@
 
 class QActionGroup;
 class QMenu;
+class DesktopNotifier;
 class QMimeData;
 class WfSkin;
+class XTask;
 class XDownConvertWidget;
 class XDropZone;
 class XFeedDialog;
@@ -74,6 +76,7 @@ public:
     XStatusWidget* statusWidget() const;
     XDropZone* dropZone() const { return m_dropZone; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
+    DesktopNotifier* desktopNotifier() const { return m_notifier; }
     QMenu* trayMenu() const { return m_trayMenu; }
     XFeedDialog* feedDialog() const { return m_feedDialog; }
     // True while a modal dialog of the window runs.
@@ -112,6 +115,9 @@ public slots:
 
     void on_taskTableView_SelectionChanged();
     void on_showStatusInfo();
+    // A finished or failed task: a desktop notice, or the tray's pop-up when
+    // no notification server answers.
+    void on_taskEnded(XTask* task);
     void on_updateOutSetting();
     void on_outSetting_pathChanged(QString path);
     void on_outSetting_profileChanged(QString profileId);
@@ -199,6 +205,7 @@ private:
     QActionGroup* finishGroup = nullptr;
     QAction* actionHideOrShowWindow = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;
+    DesktopNotifier* m_notifier = nullptr;
     QMenu* m_trayMenu = nullptr;
     bool updating = false;
     QTimer statusTimer;

@@ -238,6 +238,16 @@ bool decodeInteger(const char* p, int n, qint64 low, qint64 high, qint64* out)
     return true;
 }
 
+// "true" or "false", as QSettings writes a flag.
+bool decodeFlag(const char* p, int n, bool* out)
+{
+    const QByteArray flag = QByteArray::fromRawData(p, n);
+    if (flag != "true" && flag != "false")
+        return false;
+    *out = flag == "true";
+    return true;
+}
+
 // Walks the lines of a text.
 class Lines
 {
@@ -308,12 +318,19 @@ bool parseRecord(Lines& lines, TaskFile::Record* r)
     if (!lines.value("result", &v, &n) || !decodeInteger(v, n, INT_MIN, INT_MAX, &number))
         return false;
     r->result = int(number);
-    if (!lines.value("visible", &v, &n))
+    if (!lines.value("visible", &v, &n) || !decodeFlag(v, n, &r->visible))
         return false;
-    const QByteArray flag = QByteArray::fromRawData(v, n);
-    if (flag != "true" && flag != "false")
-        return false;
-    r->visible = flag == "true";
+    // Files written before "progress" and "resume" existed end here; a
+    // segmented download's "streamState" comes last.
+    if (lines.peekKey("progress")) {
+        if (!lines.value("progress", &v, &n) || !decodeInteger(v, n, -1, 100, &number))
+            return false;
+        r->progress = int(number);
+        bool resume = false;
+        if (!lines.value("resume", &v, &n) || !decodeFlag(v, n, &resume))
+            return false;
+        r->resume = resume ? 1 : 0;
+    }
     if (lines.peekKey("streamState")) {
         if (!lines.value("streamState", &v, &n) || !decodeValue(v, n, &r->streamState))
             return false;
@@ -328,7 +345,8 @@ bool TaskFile::Record::operator==(const Record& o) const
     return id == o.id && associateId == o.associateId && srcUrl == o.srcUrl && url == o.url && title == o.title
         && savePath == o.savePath && tempSavePath == o.tempSavePath && profileId == o.profileId
         && fileName == o.fileName && thumbFileName == o.thumbFileName && fileSize == o.fileSize
-        && duration == o.duration && result == o.result && visible == o.visible && streamState == o.streamState;
+        && duration == o.duration && result == o.result && visible == o.visible && progress == o.progress
+        && resume == o.resume && streamState == o.streamState;
 }
 
 TaskFile::Record TaskFile::recordOf(const XTask* task)
@@ -348,6 +366,8 @@ TaskFile::Record TaskFile::recordOf(const XTask* task)
     r.duration = task->duration();
     r.result = task->result();
     r.visible = task->visible();
+    r.progress = qBound(-1, task->progress(), 100);
+    r.resume = task->resumeWanted() ? 1 : 0;
     r.streamState = task->streamState();
     return r;
 }
@@ -396,6 +416,10 @@ QByteArray TaskFile::format(const QString& kind, const QList<Record>& records)
         out += "duration=" + QByteArray::number(r.duration) + '\n';
         out += "result=" + QByteArray::number(r.result) + '\n';
         out += r.visible ? "visible=true\n" : "visible=false\n";
+        if (r.resume >= 0) {
+            out += "progress=" + QByteArray::number(r.progress) + '\n';
+            out += r.resume > 0 ? "resume=true\n" : "resume=false\n";
+        }
         if (!r.streamState.isEmpty()) {
             out += "streamState=";
             appendValue(out, r.streamState);
@@ -460,6 +484,9 @@ QList<TaskFile::Record> TaskFile::readWithSettings(const QString& path, const QS
         r.duration = ini.value(QStringLiteral("duration")).toInt();
         r.result = ini.value(QStringLiteral("result")).toInt();
         r.visible = ini.value(QStringLiteral("visible"), false).toBool();
+        r.progress = qBound(-1, ini.value(QStringLiteral("progress")).toInt(), 100);
+        if (ini.contains(QStringLiteral("resume")))
+            r.resume = ini.value(QStringLiteral("resume")).toBool() ? 1 : 0;
         r.streamState = ini.value(QStringLiteral("streamState")).toString();
         ini.endGroup();
         records.append(r);

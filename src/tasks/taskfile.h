@@ -9,8 +9,8 @@ class XTask;
 
 // One task file ("download.ini" or "convert.ini") in the settings format of
 // QSettings: the group <kind> with "count", then one group <kind>_<i> per
-// task with the fourteen stored fields (and the optional "streamState" of a
-// segmented download).
+// task with the fourteen stored fields, the optional "progress" and "resume",
+// and the optional "streamState" of a segmented download.
 //
 // Files are written in one canonical layout (keys in their fixed order, the
 // value syntax of QSettings) and replaced as a whole. Reading takes one pass
@@ -37,6 +37,11 @@ public:
         int duration = 0;
         int result = 0;
         bool visible = false;
+        // Optional keys: "progress" (per cent reached, 0 when absent) and
+        // "resume" (start again at the next program start; -1 when absent,
+        // else 0 or 1).
+        int progress = 0;
+        int resume = -1;
         // Optional: written only when not empty, so other tasks' groups stay
         // as they were.
         QString streamState;

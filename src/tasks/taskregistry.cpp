@@ -9,6 +9,10 @@
 #include "xdownloadtask.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSignalBlocker>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -42,12 +46,33 @@ void applyRecord(XTask* task, const TaskFile::Record& r)
     task->setDuration(r.duration);
     task->setResult(r.result);
     task->setVisible(r.visible);
+    // The per cent a stopped task had reached; an outcome starts afresh.
+    if (r.result == 0)
+        task->setProgress(r.progress);
+    // Files without the key: every unfinished shown task counts as wanted,
+    // as all of them were started again before the key existed.
+    task->setResumeWanted(r.resume < 0 ? (r.visible && r.result <= 0) : r.resume > 0);
 }
 
 // Changes of fields that the files do not hold need no save.
 bool isStoredField(XTask::DATA_CHANGED changed)
 {
     return changed != XTask::PROGRESS_CHANGED && changed != XTask::STATUS_CHANGED;
+}
+
+// True when the download of a pair holds no file of the user's own: its file
+// (if any) lies in its temporary folder, which is not its output folder, and
+// is not the conversion's output.
+bool isIntermediate(const XTask* download, const XTask* conversion)
+{
+    if (download->fileName().isEmpty())
+        return true;
+    if (download->profileId().isEmpty() || download->tempSavePath().isEmpty())
+        return false;
+    const QFileInfo file(download->fileName());
+    const QString tempDir = QDir(download->tempSavePath()).absolutePath();
+    return file.absolutePath() == tempDir && tempDir != QDir(download->savePath()).absolutePath()
+        && file.absoluteFilePath() != QFileInfo(conversion->fileName()).absoluteFilePath();
 }
 
 // The records of the tasks that are written: all but those marked removed.
@@ -132,7 +157,40 @@ XDownloadTask* TaskRegistry::findByUrl(const QString& url) const
     for (XDownloadTask* task : m_downloads)
         if (!task->removed() && task->url() == url)
             return task;
+    // The same page reaches the program in many spellings: from the feed
+    // pages, the mini browser, a typed or dropped address.
+    const QString key = pageKey(url);
+    if (key.isEmpty())
+        return nullptr;
+    for (XDownloadTask* task : m_downloads)
+        if (!task->removed() && (pageKey(task->url()) == key || pageKey(task->srcUrl()) == key))
+            return task;
     return nullptr;
+}
+
+QString TaskRegistry::pageKey(const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QString();
+    QString host = url.host().toLower();
+    if (host.startsWith(QLatin1String("www.")))
+        host.remove(0, 4);
+    QString path = url.path(QUrl::FullyDecoded);
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    // Parameters that say where a link was found or where to start playing,
+    // not which video it is.
+    static const QStringList noise = {QStringLiteral("feature"), QStringLiteral("fbclid"), QStringLiteral("gclid"),
+                                      QStringLiteral("ref"), QStringLiteral("t"), QStringLiteral("list"),
+                                      QStringLiteral("index"), QStringLiteral("NR")};
+    QStringList items;
+    for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        if (!noise.contains(item.first) && !item.first.startsWith(QLatin1String("utm_")))
+            items << item.first + QLatin1Char('=') + item.second;
+    items.sort();
+    return host + path + QLatin1Char('?') + items.join(QLatin1Char('&'));
 }
 
 std::unique_ptr<XTask> TaskRegistry::newTask(const QString& url, int type)
@@ -193,9 +251,19 @@ std::unique_ptr<XTask> TaskRegistry::take(XTask* task)
     else
         m_conversions.remove(id);
     disconnect(task, nullptr, this, nullptr);
-    if (!partnerId.isEmpty())
-        if (XTask* partner = findById(partnerId))
+    if (!partnerId.isEmpty()) {
+        if (XTask* partner = findById(partnerId)) {
             partner->setRemoved(true);
+            // The download of a deleted conversion leaves nothing behind in
+            // the temporary folder: its raw download and its thumbnail go.
+            // Nobody is told: the partner is never shown again, and the rows
+            // are in the middle of a removal.
+            if (task->type() == 1 && partner->type() == 0 && isIntermediate(partner, task)) {
+                const QSignalBlocker quiet(partner);
+                partner->removeFiles();
+            }
+        }
+    }
     m_rowsValid = false;
     m_saver->changeOccurred();
     return std::unique_ptr<XTask>(task);
@@ -206,8 +274,38 @@ bool TaskRegistry::isSavePending() const
     return m_saver->isPending();
 }
 
+void TaskRegistry::noteTasksAtExit()
+{
+    noteActiveTasks();
+    m_exitNoted = true;
+}
+
+QVector<XTask*> TaskRegistry::tasksToResume() const
+{
+    QVector<XTask*> tasks;
+    ensureRows();
+    for (XTask* task : qAsConst(m_rows))
+        if (task->resumeWanted() && task->visible() && !task->removed() && task->result() <= 0
+            && task->status() == XTask::STOPPED)
+            tasks.append(task);
+    return tasks;
+}
+
+// What is running or waiting now is what a later start resumes; after the
+// program has noted its tasks at exit, the stops that follow change nothing.
+void TaskRegistry::noteActiveTasks()
+{
+    if (m_exitNoted)
+        return;
+    for (XTask* task : qAsConst(m_downloads))
+        task->setResumeWanted(task->isActive());
+    for (XTask* task : qAsConst(m_conversions))
+        task->setResumeWanted(task->isActive());
+}
+
 bool TaskRegistry::save()
 {
+    noteActiveTasks();
     const bool downloadsWritten = TaskFile::write(filePath(DownloadKind), DownloadKind, liveRecords(m_downloads));
     const bool conversionsWritten = TaskFile::write(filePath(ConvertKind), ConvertKind, liveRecords(m_conversions));
     return downloadsWritten && conversionsWritten;

@@ -59,8 +59,14 @@ public:
     // The download with this id, else the conversion with it, else null.
     XTask* findById(const QString& id) const;
     // The first download in row order with exactly this address that is not
-    // marked removed; conversions are never found.
+    // marked removed, else the first with the same page (pageKey) as its
+    // address or its source page; conversions are never found.
     XDownloadTask* findByUrl(const QString& url) const;
+    // What identifies a web page among the spellings of its address: host
+    // without "www.", path without a trailing "/", and the query parameters
+    // that name the video, sorted; http and https alike. Empty for anything
+    // but an http or https address.
+    static QString pageKey(const QString& address);
 
     // A new task object with a newly generated id and the address, not yet in
     // the registry: a download for type 0, a conversion for type 1, null for
@@ -76,6 +82,14 @@ public:
     // marked removed. The caller deletes the task (which stops it) once the
     // rows no longer show it. Null when the task is not in the registry.
     std::unique_ptr<XTask> take(XTask* task);
+
+    // Remembers which tasks run or wait now, for the next program start, and
+    // keeps that record through the stops of the exit that follow.
+    void noteTasksAtExit();
+    // The shown, unfinished, stopped tasks that were running or waiting when
+    // the files were last written (all unfinished ones for files written
+    // before that was recorded), in row order.
+    QVector<XTask*> tasksToResume() const;
 
     // True while a change waits for the automatic save.
     bool isSavePending() const;
@@ -94,11 +108,13 @@ private:
     void showOrphans();
     void watch(XTask* task);
     void ensureRows() const;
+    void noteActiveTasks();
 
     QString m_configDir;
     QMap<QString, XDownloadTask*> m_downloads;
     QMap<QString, XConvertTask*> m_conversions;
     AutoSaver* m_saver = nullptr;
+    bool m_exitNoted = false;
 
     // Row index over both maps, rebuilt on demand after a change of the maps.
     mutable QVector<XTask*> m_rows;

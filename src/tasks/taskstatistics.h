@@ -9,7 +9,8 @@ struct TaskStatistics
     // Mean progress of the tasks that are not stopped (waiting and paused
     // ones included); 0 when there is none.
     int averageProgress = 0;
-    // Downloads and conversions the scheduler counts as running.
+    // Running downloads (capturing or downloading) and conversions, by
+    // XTask::isRunning, the one definition the views use too.
     int downloadingNum = 0;
     int convertingNum = 0;
     int pausedNum = 0;

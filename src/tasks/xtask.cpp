@@ -383,3 +383,8 @@ bool XTask::relocateFile(const QString& oldPath, const QString& newPath)
     qWarning() << "cannot move" << oldPath << "to" << newPath << ":" << file.errorString();
     return false;
 }
+
+bool XTask::isRunningStatus(TASK_STATUS status)
+{
+    return status == CAPTURING || status == DOWNLOADING || status == CONVERTING;
+}

@@ -77,6 +77,15 @@ public:
     // How far a segmented (HLS or DASH) download has come, as stored in the
     // task file; empty for every other task.
     QString streamState() const { return m_streamState; }
+    // True while the task should be started again when the program next
+    // starts (it was running or waiting when the task files were written).
+    bool resumeWanted() const { return m_resumeWanted; }
+    // The task works now: capturing, downloading or converting. Waiting and
+    // paused tasks do not count. The one meaning of "running" in the program.
+    bool isRunning() const { return isRunningStatus(m_status); }
+    static bool isRunningStatus(TASK_STATUS status);
+    // Running or waiting for its turn.
+    bool isActive() const { return isRunning() || m_status == WAITING; }
 
     void setAssociateId(const QString& id);
     void setSrcUrl(const QString& url);
@@ -107,6 +116,17 @@ public:
     // Stored with the next save; a segmented download also changes its file
     // size with every segment, which schedules one.
     void setStreamState(const QString& state) { m_streamState = state; }
+    void setResumeWanted(bool wanted) { m_resumeWanted = wanted; }
+
+    // Progress details for the views; 0 where a kind of task has none.
+    // Bytes of the output written so far.
+    virtual qint64 bytesDone() const { return 0; }
+    // Current transfer speed in bytes per millisecond.
+    virtual int speed() const { return 0; }
+    // Media time worked through per second of wall time (a conversion's
+    // speed relative to real time), and the media position in seconds.
+    virtual double realTimeFactor() const { return 0; }
+    virtual qint64 positionSeconds() const { return 0; }
 
     // Display text and skin image of the task's current state.
     virtual QString statusText() const;
@@ -163,6 +183,7 @@ private:
     FAIL_REASON m_failReason = NO_REASON;
     int m_failStatus = 0;
     QString m_streamState;
+    bool m_resumeWanted = false;
 };
 
 #endif // XTASK_H

@@ -152,9 +152,26 @@ void XTaskContrl::pauseAllTasks()
     if (!m_model)
         return;
     const Activity activity(this);
+    // Only running tasks pause; a paused one stays paused (pause toggles).
     for (int row = 0; row < m_model->rowCount(); ++row)
         if (XTask* task = m_model->taskAt(row))
-            task->pause();
+            if (task->isRunning())
+                task->pause();
+}
+
+int XTaskContrl::resumeTasks(const QVector<XTask*>& tasks)
+{
+    const Activity activity(this);
+    int started = 0;
+    for (const QPointer<XTask>& task : QVector<QPointer<XTask>>(tasks.begin(), tasks.end())) {
+        if (!task || task->status() != XTask::STOPPED || task->result() > 0)
+            continue;
+        unfollow(task);
+        follow(task);
+        startOrQueue(task);
+        ++started;
+    }
+    return started;
 }
 
 void XTaskContrl::stopAllTasks()
@@ -186,8 +203,6 @@ void XTaskContrl::stopAllTasks()
 TaskStatistics XTaskContrl::statistics() const
 {
     TaskStatistics stats;
-    stats.downloadingNum = m_downloadingNum;
-    stats.convertingNum = m_convertingNum;
     if (!m_model)
         return stats;
 
@@ -198,7 +213,12 @@ TaskStatistics XTaskContrl::statistics() const
     for (int row = 0; row < rows; ++row) {
         XTask* task = m_model->taskAt(row);
         const XTask::TASK_STATUS status = task->status();
-        if (status == XTask::WAITING)
+        // Running means the same here as in every view: XTask::isRunning.
+        if (task->isRunning() && task->type() == 0)
+            ++stats.downloadingNum;
+        else if (task->isRunning() && task->type() == 1)
+            ++stats.convertingNum;
+        else if (status == XTask::WAITING)
             ++stats.waitingNum;
         else if (status == XTask::PAUSED)
             ++stats.pausedNum;
@@ -207,8 +227,7 @@ TaskStatistics XTaskContrl::statistics() const
             progressSum += qMax(0, task->progress());
             ++progressCount;
         }
-        if (task->type() == 0)
-            speed += static_cast<XDownloadTask*>(task)->speed();
+        speed += task->speed();
     }
     stats.downloadSpeed = int(qMin<qint64>(speed, std::numeric_limits<int>::max()));
     if (progressCount > 0)

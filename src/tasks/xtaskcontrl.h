@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <QVector>
 
 class XTaskModel;
 
@@ -48,6 +49,10 @@ public:
     void startAllTasks();
     void pauseAllTasks();
     void stopAllTasks();
+    // Starts (or queues) the given stopped, unfinished tasks, as a program
+    // start does for the tasks that ran when the program last ended. Returns
+    // how many were handed on.
+    int resumeTasks(const QVector<XTask*>& tasks);
 
     TaskStatistics statistics() const;
     int downloadingNum() const { return m_downloadingNum; }

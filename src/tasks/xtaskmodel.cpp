@@ -2,6 +2,7 @@
 
 #include "sitecatalogue.h"
 #include "taskregistry.h"
+#include "taskprogress.h"
 #include "taskslog.h"
 #include "wfskin.h"
 #include "xdownloadtask.h"
@@ -24,11 +25,6 @@ QString skinImagePath(const QString& name)
 {
     const QFileInfo info = WfSkin::fileInfo(name);
     return info.exists() ? info.absoluteFilePath() : QString();
-}
-
-bool isRunning(XTask::TASK_STATUS status)
-{
-    return status == XTask::CAPTURING || status == XTask::DOWNLOADING || status == XTask::CONVERTING;
 }
 
 QString profileShortName(const QString& profileId)
@@ -121,6 +117,17 @@ int XTaskModel::countByFilter(int mask) const
     return n;
 }
 
+int XTaskModel::countRunningByFilter(int mask) const
+{
+    int n = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        XTask* task = taskAt(row);
+        if (task->visible() && task->isRunning() && (filterCategory(task) & mask))
+            ++n;
+    }
+    return n;
+}
+
 int XTaskModel::filterCategory(XTask* task)
 {
     if (!task)
@@ -140,6 +147,16 @@ int XTaskModel::filterCategory(XTask* task)
 void XTaskModel::setListViewMode(bool on)
 {
     m_listViewMode = on;
+}
+
+void XTaskModel::refreshRunningRows()
+{
+    const int rows = rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const XTask* task = taskAt(row);
+        if (task && task->visible() && task->isRunning())
+            emit dataChanged(index(row, StatusColumn), index(row, ThumbnailViewColumn));
+    }
 }
 
 QString XTaskModel::statusText(const XTask* task)
@@ -236,6 +253,10 @@ QVariant XTaskModel::data(const QModelIndex& index, int role) const
         return task->result() >= 1 ? skinImagePath(QStringLiteral("play.png")) : QString();
     case FileNameRole:
         return task->fileName();
+    case ProgressTextRole:
+        return progressText(task);
+    case ProgressValueRole:
+        return TaskProgress::hasBar(task) ? QVariant(qBound(0, task->progress(), 100)) : QVariant();
     default:
         return QVariant();
     }
@@ -367,6 +388,9 @@ void XTaskModel::taskDataChanged(XTask* ptask, XTask::DATA_CHANGED changed)
             emit statusChanged(ptask->associateId(), 1, 1);
     }
     emit dataChanged(index(row, first), index(row, last));
+    if (changed == XTask::STATUS_CHANGED && ptask->status() == XTask::STOPPED && ptask->result() != 0
+        && ptask->visible())
+        emit taskEnded(ptask);
 }
 
 void XTaskModel::connectTask(XTask* task)
@@ -414,6 +438,20 @@ QString XTaskModel::thumbnailPath(const XTask* task) const
     return path;
 }
 
+// A conversion of a pair that failed still has the finished download: the
+// row says so, and the user can start the conversion again.
+QString XTaskModel::progressText(const XTask* task) const
+{
+    QString text = TaskProgress::text(task);
+    if (task->type() == 1 && task->status() == XTask::STOPPED && task->result() < 0) {
+        const XTask* partner = partnerOf(task);
+        if (partner && partner->type() == 0 && partner->result() > 0 && !partner->fileName().isEmpty())
+            text += TaskProgress::separator()
+                + tr("Downloaded: %1").arg(QFileInfo(partner->fileName()).fileName());
+    }
+    return text;
+}
+
 QVariant XTaskModel::displayData(const XTask* task, int column) const
 {
     switch (column) {
@@ -432,7 +470,7 @@ QVariant XTaskModel::displayData(const XTask* task, int column) const
     case ThumbnailColumn:
         return thumbnailPath(task);
     case StatusColumn:
-        if (isRunning(task->status()))
+        if (task->isRunning())
             return task->progress();
         return statusText(task);
     default:

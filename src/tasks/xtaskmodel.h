@@ -36,7 +36,9 @@ public:
         StatusImageRole,           // 34: absolute path of the status icon image
         PlayImageRole,             // 35: the skin's play image for a finished task
         FileNameRole,              // 36: the task's output file
-        LastRole = FileNameRole
+        ProgressTextRole,          // 37: the progress line (TaskProgress)
+        ProgressValueRole,         // 38: per cent for a progress bar; none when no bar belongs
+        LastRole = ProgressValueRole
     };
 
     // A model over the program's registry (created and loaded on first use).
@@ -61,10 +63,15 @@ public:
     XTask* findTaskByUrl(const QString& url) const;
     // Visible tasks whose filter category shares a bit with mask.
     int countByFilter(int mask) const;
+    // Of those, the running ones (XTask::isRunning).
+    int countRunningByFilter(int mask) const;
     // 1 hidden; 2 download, 8 finished download; 4 conversion, 16 finished
     // conversion; 30 for a null task or another type.
     static int filterCategory(XTask* task);
     void setListViewMode(bool on);
+    // Refreshes the status cells of the running tasks, whose speed and time
+    // left change without a change of a field.
+    void refreshRunningRows();
     bool listViewMode() const { return m_listViewMode; }
 
     // The text the status column shows for a task.
@@ -87,6 +94,9 @@ signals:
     void statusChanged(QString id, int, int);
     void removeItem(int, QString id);
     void appendItem(int, QString id);
+    // A shown task has just finished or failed. The download of a pair that
+    // hands over to its conversion is hidden by then and raises none.
+    void taskEnded(XTask* task);
 
 public slots:
     void taskDataChanged(XTask* ptask, XTask::DATA_CHANGED changed);
@@ -98,6 +108,7 @@ private:
     QString displayUrl(const XTask* task) const;
     QString shownUrl(const XTask* task) const;
     QString thumbnailPath(const XTask* task) const;
+    QString progressText(const XTask* task) const;
     QVariant displayData(const XTask* task, int column) const;
     QVariant sortKey(const XTask* task, int column) const;
     QIcon statusIcon(const XTask* task) const;

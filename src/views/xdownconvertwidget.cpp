@@ -4,6 +4,7 @@
 
 #include "messagetext.h"
 #include "sitecatalogue.h"
+#include "statuspresenter.h"
 #include "taskregistry.h"
 #include "ui_xdownconvertwidget.h"
 #include "uistate.h"
@@ -125,13 +126,18 @@ XDownConvertWidget::XDownConvertWidget(QWidget* parent)
     connect(pane, &XWebWrapFrame::on_download_urlCaptured, this,
             &XDownConvertWidget::on_downloadCapturedFromMiniBrowser, Qt::QueuedConnection);
 
-    if (model->countByFilter(XFilterProxyModel::Downloading | XFilterProxyModel::Converting) > 0
-        && XPref_General::instance()->autoTask())
-        QTimer::singleShot(1000, this, &XDownConvertWidget::startAll);
+    // The list is what a user with tasks comes back to; the browser pane
+    // greets a user without any.
+    if (model->countByFilter(XFilterProxyModel::All) > 0)
+        setCurrentCategory(1);
+    if (XPref_General::instance()->autoTask() && !model->registry()->tasksToResume().isEmpty())
+        QTimer::singleShot(1000, this, &XDownConvertWidget::resumeTasks);
 }
 
 XDownConvertWidget::~XDownConvertWidget()
 {
+    // What runs or waits now is started again at the next program start.
+    model->registry()->noteTasksAtExit();
     XTaskContrl::instance()->stopAllTasks();
     XUrlCapture::instance()->dropLoginReply();
     delete form;
@@ -186,6 +192,10 @@ void XDownConvertWidget::initTaskTable()
     table->setItemDelegateForColumn(XTaskModel::ThumbnailViewColumn, m_thumbnailDelegate);
 
     switchTaskView();
+
+    table->installEventFilter(this);
+    m_resortTimer.setInterval(ResortCheckMs);
+    connect(&m_resortTimer, &QTimer::timeout, this, &XDownConvertWidget::resortWhenFree);
 
     connect(table, &QTableView::doubleClicked, this, &XDownConvertWidget::playFile);
     connect(table, &QTableView::clicked, this, &XDownConvertWidget::openUrl);
@@ -341,9 +351,21 @@ void XDownConvertWidget::updateTaskListWidget()
     QListWidget* list = form->listWidget;
     for (int row = 0; row < list->count(); ++row) {
         QString text = QCoreApplication::translate("XTaskList", kCategories[row].text);
-        if (row > 0)
-            text += QStringLiteral("(%1)").arg(proxy->countByFilter(kCategories[row].filter));
+        QString tip;
+        if (row > 0) {
+            // Running is counted as in the status line (XTask::isRunning).
+            const int filter = kCategories[row].filter;
+            const int all = proxy->countByFilter(filter);
+            const int running = filter == XFilterProxyModel::All ? 0 : model->countRunningByFilter(filter);
+            if (running > 0) {
+                text += QStringLiteral("(%1/%2)").arg(running).arg(all);
+                tip = tr("%1 running, %2 in all").arg(running).arg(all);
+            } else {
+                text += QStringLiteral("(%1)").arg(all);
+            }
+        }
         list->item(row)->setText(text);
+        list->item(row)->setToolTip(tip);
     }
     emit taskDataChanged();
 }
@@ -395,18 +417,39 @@ void XDownConvertWidget::switchTaskView()
     if (list) {
         header->setSectionResizeMode(XTaskModel::StatusIconColumn, QHeaderView::Fixed);
         header->resizeSection(XTaskModel::StatusIconColumn, 26);
-        header->resizeSection(XTaskModel::TitleColumn, 240);
         header->resizeSection(XTaskModel::ProfileColumn, 120);
         header->resizeSection(XTaskModel::DurationColumn, 70);
         header->resizeSection(XTaskModel::FileSizeColumn, 90);
-        header->resizeSection(XTaskModel::StatusColumn, 20);
+        fitStatusColumn();
     } else {
+        header->setSectionResizeMode(XTaskModel::TitleColumn, QHeaderView::Interactive);
+        header->setStretchLastSection(true);
         header->resizeSection(XTaskModel::ThumbnailViewColumn, 20);
     }
     // Every row, present and future, takes the height of the view mode.
     table->verticalHeader()->setDefaultSectionSize(list ? kListRowHeight : kThumbnailRowHeight);
     m_switchingView = false;
     openVisibleEditors();
+}
+
+// The title takes the free width and is cut (elided) when space runs out;
+// the status column is as wide as the longest progress line, so the progress
+// is never cut.
+// In a narrow window both give way: the status column down to what keeps
+// the title readable, the progress line then by whole parts.
+void XDownConvertWidget::fitStatusColumn()
+{
+    QTableView* table = form->tableView;
+    QHeaderView* header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(XTaskModel::TitleColumn, QHeaderView::Stretch);
+    int others = 0;
+    for (int column = 0; column < XTaskModel::ColumnCount; ++column)
+        if (column != XTaskModel::TitleColumn && column != XTaskModel::StatusColumn && !table->isColumnHidden(column))
+            others += header->sectionSize(column);
+    const int room = table->viewport()->width() - others - MinimumTitleWidth;
+    const int needed = StatusPresenter::widthOfLongestText(table);
+    header->resizeSection(XTaskModel::StatusColumn, qMax(MinimumStatusWidth, qMin(needed, room)));
 }
 
 QPair<int, int> XDownConvertWidget::editorRows() const
@@ -458,7 +501,10 @@ void XDownConvertWidget::openVisibleEditors()
 
 bool XDownConvertWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == form->tableView->viewport())
+    QTableView* table = form->tableView;
+    if (watched == table && event->type() == QEvent::Resize && isListView())
+        fitStatusColumn();
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == table->viewport())
         openVisibleEditors();
     return QFrame::eventFilter(watched, event);
 }
@@ -484,8 +530,41 @@ void XDownConvertWidget::on_taskDataChanged(QModelIndex topLeft, QModelIndex)
     }
     // A whole-row change (a new status): counts, filter and order may change.
     updateTaskListWidget();
-    proxy->invalidate();
+    refreshOrder();
     applyColumnVisibility();
+    openVisibleEditors();
+}
+
+// Rows move only while the user is not at work in the list: nothing is
+// selected and the pointer is elsewhere. Until then the filter is brought up
+// to date and the order waits; a header click sorts at any time.
+void XDownConvertWidget::refreshOrder()
+{
+    if (isOrderFree()) {
+        m_resortTimer.stop();
+        proxy->invalidate();
+        return;
+    }
+    proxy->refilter();
+    // The status and progress cells follow the status; without a re-sort
+    // nothing else repaints them.
+    form->tableView->viewport()->update();
+    if (!m_resortTimer.isActive())
+        m_resortTimer.start();
+}
+
+bool XDownConvertWidget::isOrderFree() const
+{
+    const QTableView* table = form->tableView;
+    return !table->selectionModel()->hasSelection() && !table->underMouse() && !table->viewport()->underMouse();
+}
+
+void XDownConvertWidget::resortWhenFree()
+{
+    if (!isOrderFree())
+        return;
+    m_resortTimer.stop();
+    proxy->invalidate();
     openVisibleEditors();
 }
 
@@ -548,7 +627,7 @@ bool XDownConvertWidget::canStartSelection() const
 bool XDownConvertWidget::canPauseSelection() const
 {
     for (XTask* task : selectedTasks()) {
-        if (task->status() == XTask::CONVERTING)
+        if (task->isRunning())
             return true;
     }
     return false;
@@ -575,7 +654,7 @@ bool XDownConvertWidget::canStartAny() const
 bool XDownConvertWidget::canPauseAny() const
 {
     for (XTask* task : shownTasks()) {
-        if (task->status() == XTask::CONVERTING)
+        if (task->isRunning())
             return true;
     }
     return false;
@@ -696,16 +775,20 @@ void XDownConvertWidget::createDownloadTask(QVector<TaskInput> inputs)
 {
     QVector<XTask*> toStart;
     QVector<XTask*> duplicates;
+    QVector<XTask*> shown;
     int count = 0;
     for (const TaskInput& input : inputs) {
         if (XTask* existing = model->findTaskByUrl(input.url)) {
             if (existing->result() > 0 && !duplicates.contains(existing))
                 duplicates.append(existing);
+            if (!shown.contains(existing))
+                shown.append(existing);
             continue;
         }
         XTask* task = proxy->createTask(input, 0);
         if (!task)
             continue;
+        shown.append(task);
         ++count;
         task->setProfileId(input.profileId);
         if (!input.profileId.isEmpty())
@@ -726,12 +809,14 @@ void XDownConvertWidget::createDownloadTask(QVector<TaskInput> inputs)
                 scheduler->startTask(task, true);
         }
     }
+    showTasks(shown);
     notifyNewTasks(count, false);
 }
 
 void XDownConvertWidget::createConvertTask(QVector<TaskInput> inputs)
 {
     QVector<XTask*> toStart;
+    QVector<XTask*> shown;
     int count = 0;
     for (const TaskInput& input : inputs) {
         XTask* task = proxy->createTask(input, 1);
@@ -743,13 +828,48 @@ void XDownConvertWidget::createConvertTask(QVector<TaskInput> inputs)
         task->setSavePath(input.savePath);
         if (input.autoStart)
             toStart.append(task);
+        shown.append(task);
     }
     if (!toStart.isEmpty() && powerCheckPassed()) {
         XTaskContrl* scheduler = XTaskContrl::instance();
         for (XTask* task : qAsConst(toStart))
             scheduler->startTask(task, false);
     }
+    showTasks(shown);
     notifyNewTasks(count, true);
+}
+
+// New (or found again) tasks are shown: the list comes to the front in a
+// category that holds them, with them selected. A task handed over from the
+// mini browser leaves the user browsing; the notice announces it.
+void XDownConvertWidget::showTasks(const QVector<XTask*>& tasks)
+{
+    if (tasks.isEmpty() || m_keepBrowsing)
+        return;
+    QVector<QPointer<XTask>> live(tasks.begin(), tasks.end());
+    const auto isShown = [this](XTask* task) {
+        return proxy->mapFromSource(model->index(model->rowOfTask(task), 0)).isValid();
+    };
+    bool allShown = currentCategory() != 0;
+    for (const QPointer<XTask>& task : qAsConst(live))
+        allShown = allShown && (!task || isShown(task));
+    if (!allShown)
+        setCurrentCategory(1);
+
+    QTableView* table = form->tableView;
+    QItemSelection selection;
+    for (const QPointer<XTask>& task : qAsConst(live)) {
+        if (!task)
+            continue;
+        const QModelIndex index = proxy->mapFromSource(model->index(model->rowOfTask(task), 0));
+        if (index.isValid())
+            selection.select(index, index);
+    }
+    if (selection.isEmpty())
+        return;
+    table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->selectionModel()->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
+    table->scrollTo(selection.first().topLeft());
 }
 
 void XDownConvertWidget::on_downloadFromMiniBrowser(QString url)
@@ -761,12 +881,19 @@ void XDownConvertWidget::on_downloadFromMiniBrowser(QString url)
         showTipForloginWeb();
         return;
     }
-    createDownloadTask({ TaskInput(url) });
+    createFromMiniBrowser(url);
 }
 
 void XDownConvertWidget::on_downloadCapturedFromMiniBrowser(QString url)
 {
+    createFromMiniBrowser(url);
+}
+
+void XDownConvertWidget::createFromMiniBrowser(const QString& url)
+{
+    m_keepBrowsing = currentCategory() == 0;
     createDownloadTask({ TaskInput(url) });
+    m_keepBrowsing = false;
 }
 
 // ---------------------------------------------------------------- commands
@@ -817,6 +944,14 @@ void XDownConvertWidget::pause()
 {
     for (XTask* task : selectedTasks())
         XTaskContrl::instance()->pauseTask(task);
+}
+
+void XDownConvertWidget::resumeTasks()
+{
+    const QVector<XTask*> tasks = model->registry()->tasksToResume();
+    if (tasks.isEmpty() || !powerCheckPassed())
+        return;
+    XTaskContrl::instance()->resumeTasks(tasks);
 }
 
 void XDownConvertWidget::startAll()
@@ -1126,6 +1261,9 @@ void XDownConvertWidget::keyReleaseEvent(QKeyEvent* event)
 void XDownConvertWidget::changeEvent(QEvent* event)
 {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         updateTaskListWidget();
+        if (isListView())
+            fitStatusColumn();
+    }
 }

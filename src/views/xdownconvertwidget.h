@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QPersistentModelIndex>
 #include <QStringList>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
@@ -97,6 +98,12 @@ public:
     int currentCategory() const;
     void setCurrentCategory(int row);
 
+    // How often a waiting re-sort checks whether the user left the list.
+    static constexpr int ResortCheckMs = 500;
+    // What the list view keeps for the title and the status at the least.
+    static constexpr int MinimumTitleWidth = 120;
+    static constexpr int MinimumStatusWidth = 160;
+
 signals:
     void selectionChanged();
     void taskDataChanged();
@@ -109,6 +116,8 @@ public slots:
     void stop();
     void pause();
     void startAll();
+    // Starts the tasks that were running or waiting when the program ended.
+    void resumeTasks();
     void stopAll();
     void pauseAll();
     void showProperty();
@@ -144,10 +153,12 @@ private slots:
     // Opens the view mode's persistent editors for the rows in the window
     // and closes the others, whose widgets the delegates reuse.
     void openVisibleEditors();
+    void resortWhenFree();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -160,10 +171,15 @@ private:
     // The rows that carry an editor: those in the table's window and a
     // small margin (first > last when there are none).
     QPair<int, int> editorRows() const;
+    void refreshOrder();
+    bool isOrderFree() const;
+    void fitStatusColumn();
     // Power check before tasks start: false when the user declined (the
     // power settings were then offered).
     bool powerCheckPassed();
     void notifyNewTasks(int count, bool convert);
+    void showTasks(const QVector<XTask*>& tasks);
+    void createFromMiniBrowser(const QString& url);
     QAction* frameAction(const QString& name) const;
     void alert(const QString& text);
     // The task whose source the single selected row stands for: for a
@@ -190,6 +206,10 @@ private:
     // The cells whose persistent editors are open.
     QVector<QPersistentModelIndex> m_editorIndexes;
     bool m_switchingView = false;
+    // True while a task from the mini browser's pane is created.
+    bool m_keepBrowsing = false;
+    // Runs while a re-sort waits for the user to leave the list alone.
+    QTimer m_resortTimer;
 };
 
 #endif // XDOWNCONVERTWIDGET_H

@@ -29,6 +29,9 @@ public:
     int filter() const { return m_filter; }
     // Stores the category and re-evaluates every row, also for the current one.
     void setFilter(int value);
+    // Re-evaluates which rows the category shows, keeping the order of the
+    // rows that stay.
+    void refilter() { invalidateFilter(); }
 
     // Forwarders; each does nothing (null, 0 or -1) without an XTaskModel
     // as source.

@@ -33,6 +33,7 @@ void XStatusDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         return;
     }
     editor->setData(index.data(Qt::DisplayRole));
+    editor->setProgress(index.data(XTaskModel::ProgressValueRole), index.data(XTaskModel::ProgressTextRole).toString());
     editor->setSelected(option.state & QStyle::State_Selected);
 }
 

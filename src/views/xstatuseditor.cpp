@@ -1,5 +1,6 @@
 #include "xstatuseditor.h"
 
+#include "statuspresenter.h"
 #include "ui_xstatuseditor.h"
 
 #include <QEvent>
@@ -30,9 +31,31 @@ void XStatusEditor::setData(const QVariant& data)
     QTimer::singleShot(0, this, &XStatusEditor::updateEditor);
 }
 
+void XStatusEditor::setProgress(const QVariant& value, const QString& text)
+{
+    m_progressGiven = true;
+    if (value == m_progressValue && text == m_progressText)
+        return;
+    m_progressValue = value;
+    m_progressText = text;
+    if (m_updatePosted)
+        return;
+    m_updatePosted = true;
+    QTimer::singleShot(0, this, &XStatusEditor::updateEditor);
+}
+
+QString XStatusEditor::shownProgressText() const
+{
+    return form->progressBar->isTextVisible() ? form->progressBar->text() : QString();
+}
+
 void XStatusEditor::updateEditor()
 {
     m_updatePosted = false;
+    if (m_progressGiven) {
+        StatusPresenter::present(form->statusLabel, form->progressBar, m_progressValue, m_progressText);
+        return;
+    }
     if (m_data.type() == QVariant::String) {
         form->progressBar->hide();
         form->statusLabel->setText(m_data.toString());
@@ -90,6 +113,13 @@ int XStatusEditor::progressValue() const
 QString XStatusEditor::labelStyleSheet() const
 {
     return form->statusLabel->styleSheet();
+}
+
+void XStatusEditor::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_progressGiven)
+        StatusPresenter::present(form->statusLabel, form->progressBar, m_progressValue, m_progressText);
 }
 
 void XStatusEditor::changeEvent(QEvent* event)

@@ -9,7 +9,8 @@ class XStatusEditor;
 }
 
 // The status cell of a task in the list view: the status text, or a progress
-// bar with the percentage while the task runs. It lives as a persistent
+// bar with the progress line over it while the task runs or when it was
+// paused or stopped on its way. It lives as a persistent
 // editor of its row; every paint of the cell hands it the current value.
 class XStatusEditor : public QWidget
 {
@@ -24,6 +25,13 @@ public:
     // refreshes the editor from the event loop.
     void setData(const QVariant& data);
     QVariant data() const { return m_data; }
+    // The progress line and the per cent of its bar (no value: no bar); once
+    // given, they take the place of the status value.
+    void setProgress(const QVariant& value, const QString& text);
+    // The whole progress line (the bar's tool tip), and the leading parts
+    // of it that fit over the bar.
+    QString progressText() const { return m_progressText; }
+    QString shownProgressText() const;
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
 
@@ -47,10 +55,15 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // A new width may fit more or fewer parts of the progress line.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     Ui::XStatusEditor* form;
     QVariant m_data;
+    QVariant m_progressValue;
+    QString m_progressText;
+    bool m_progressGiven = false;
     QString m_statusLabelStyle;
     QString m_statusLabelSelectedStyle;
     bool m_selected = true;

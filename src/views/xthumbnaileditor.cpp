@@ -1,6 +1,7 @@
 #include "xthumbnaileditor.h"
 
 #include "sitecatalogue.h"
+#include "statuspresenter.h"
 #include "ui_xthumbnaileditor.h"
 #include "messagetext.h"
 #include "xfilterproxymodel.h"
@@ -193,20 +194,10 @@ void XThumbnailEditor::updateEditor()
     form->profileContentLabel->setText(cell(XTaskModel::ProfileColumn).toString());
     form->fileSizeContentLabel->setText(cell(XTaskModel::FileSizeColumn).toString());
 
-    const QVariant status = cell(XTaskModel::StatusColumn);
-    if (status.type() == QVariant::String) {
-        form->progressBar->hide();
-        form->statusLabel->setText(status.toString());
-        form->statusLabel->setToolTip(cell(XTaskModel::StatusColumn, Qt::ToolTipRole).toString());
-        form->statusLabel->show();
-    } else {
-        // No stale status text stays behind the progress bar.
-        form->statusLabel->clear();
-        form->statusLabel->hide();
-        form->progressBar->show();
-        form->progressBar->setValue(status.toInt());
-        form->progressBar->setToolTip(cell(XTaskModel::StatusColumn, Qt::ToolTipRole).toString());
-    }
+    StatusPresenter::present(form->statusLabel, form->progressBar,
+                             cell(XTaskModel::StatusColumn, XTaskModel::ProgressValueRole),
+                             cell(XTaskModel::StatusColumn, XTaskModel::ProgressTextRole).toString(),
+                             cell(XTaskModel::StatusColumn, Qt::ToolTipRole).toString());
 
     const QString statusImage = cell(XTaskModel::StatusColumn, XTaskModel::StatusImageRole).toString();
     if (statusImage != m_iconPath) {

@@ -23,7 +23,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void noConversionCommands();
-    void statusLineHasThreeNumbers();
+    void statusLineHasNoConversions();
     void droppedFilesAreNotTaken();
     void droppedPagesAreTaken();
 
@@ -58,11 +58,11 @@ void TestDownloadEdition::noConversionCommands()
     QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("tbBrowser_Hide"))->isVisible());
 }
 
-void TestDownloadEdition::statusLineHasThreeNumbers()
+void TestDownloadEdition::statusLineHasNoConversions()
 {
     MainWindow* window = m_fixture.window();
     window->on_showStatusInfo();
-    QCOMPARE(window->statusText(), QStringLiteral("Downloading Speed: 0KB/s; Total: 0 item(s); Paused: 0 item(s)"));
+    QCOMPARE(window->statusText(), QStringLiteral("Speed: 0 Byte/s; Downloading: 0; Waiting: 0; Paused: 0"));
     QCOMPARE(window->trayIcon()->toolTip(), window->dropZone()->statusText());
 }
 

@@ -2,10 +2,15 @@
 // only peer: a page address dropped on the window is captured, downloaded
 // with progress in both views, shown with its thumbnail, title and duration,
 // played through the desktop services, and ends in the chosen task-finished
-// action (recorded, never carried out: power requests run dry here). Then a
-// drop that repeats a finished address asks before downloading it again.
+// action (recorded, never carried out: power requests run dry here). On the
+// way it is paused and resumed, and its end raises a desktop notice on a
+// session bus of the test's own. Then a drop that repeats a finished address
+// asks before downloading it again.
+#include "notificationserver.h"
+#include "privatesessionbus.h"
 #include "shellfixture.h"
 
+#include "desktopnotifier.h"
 #include "mainwindow.h"
 #include "sitecatalogue.h"
 #include "wfmessageboxanswerer.h"
@@ -23,6 +28,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -68,6 +74,8 @@ private slots:
     void droppedDuplicateAsksFirst();
 
 private:
+    PrivateSessionBus m_bus;
+    NotificationServer m_notices{{QStringLiteral("actions"), QStringLiteral("body")}};
     ShellFixture m_fixture;
     OpenedUrls m_opened;
     DemoWebVideo m_video;
@@ -76,6 +84,10 @@ private:
 void TestEndToEnd::initTestCase()
 {
     QVERIFY(WfPowerState::isDryRun());
+    // The window's notices go to the test's own bus and server.
+    QVERIFY2(m_bus.start(), qPrintable(m_bus.error()));
+    QVERIFY(m_notices.registerOn(m_bus.address()));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
     QVERIFY2(m_fixture.start(), qPrintable(m_fixture.error()));
     for (const char* scheme : {"file", "http", "https"})
         QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_opened, "open");
@@ -96,7 +108,7 @@ void TestEndToEnd::dropDownloadsToTheEnd()
     // Served slowly enough to be seen running in both views.
     DemoWebFault slow;
     slow.match = m_video.id + QStringLiteral("&itag");
-    slow.rate = 25000;
+    slow.rate = 12000;
     const int slowId = m_fixture.server().addFault(slow);
 
     MainWindow* window = m_fixture.window();
@@ -123,6 +135,43 @@ void TestEndToEnd::dropDownloadsToTheEnd()
     QTRY_VERIFY(statusEditor() && statusEditor()->isProgressShown() && statusEditor()->progressValue() > 0);
     QVERIFY(task->progress() < 100);
     QVERIFY(window->findChild<QAction*>(QStringLiteral("actionStopAll"))->isEnabled());
+    // The line says how much of how much, how fast and how long still.
+    const auto lineHas = [&](std::initializer_list<const char*> parts) {
+        const QString line = statusEditor() ? statusEditor()->progressText() : QString();
+        for (const char* part : parts)
+            if (!line.contains(QLatin1String(part)))
+                return false;
+        return true;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(lineHas({"%", " of ", "/s", " left"}), qPrintable(statusEditor()->progressText()), 30000);
+    // What the bar shows is never cut inside: whole parts from the start.
+    const QString shown = statusEditor()->shownProgressText();
+    QVERIFY2(!shown.isEmpty() && statusEditor()->progressText().startsWith(shown), qPrintable(shown));
+    QVERIFY(shown == statusEditor()->progressText() || shown.count(QChar(0x00b7)) < 3);
+
+    // Pause ends the transfer at once and keeps the partial file ...
+    table->selectRow(0);
+    QAction* pause = window->findChild<QAction*>(QStringLiteral("actionPauseOnce"));
+    QTRY_VERIFY(pause->isEnabled());
+    pause->trigger();
+    QCOMPARE(task->status(), XTask::PAUSED);
+    const qint64 kept = QFileInfo(task->fileName()).size();
+    QVERIFY(kept > 0);
+    QTRY_VERIFY(lineHas({"Paused", "%", " of "}));
+    QVERIFY(statusEditor()->isProgressShown());
+    QVERIFY(!pause->isEnabled());
+    // ... and resume continues it from there with a byte range.
+    m_fixture.server().clearRequests();
+    window->findChild<QAction*>(QStringLiteral("actionStartOnce"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(task->status() == XTask::DOWNLOADING, 30000);
+    QTRY_VERIFY(!m_fixture.server().requests(m_video.id + QStringLiteral("&itag")).isEmpty());
+    const DemoWebRequest resumed = m_fixture.server().requests(m_video.id + QStringLiteral("&itag")).first();
+    QByteArray range;
+    for (const auto& header : resumed.headers)
+        if (header.first.toLower() == "range")
+            range = header.second;
+    QCOMPARE(range, "bytes=" + QByteArray::number(kept - 1) + '-');
+    table->clearSelection();
 
     // ... and in the thumbnail view's editor.
     window->findChild<QAction*>(QStringLiteral("actionIconList"))->trigger();
@@ -131,6 +180,7 @@ void TestEndToEnd::dropDownloadsToTheEnd()
         return qobject_cast<XThumbnailEditor*>(table->indexWidget(table->model()->index(0, 9)));
     };
     QTRY_VERIFY(thumbnailEditor() && thumbnailEditor()->isProgressShown() && thumbnailEditor()->progressValue() > 0);
+    QTRY_VERIFY(thumbnailEditor()->findChild<QProgressBar*>()->text().contains(QStringLiteral(" of ")));
 
     // Finished: the file holds exactly what was served.
     m_fixture.server().removeFault(slowId);
@@ -151,6 +201,17 @@ void TestEndToEnd::dropDownloadsToTheEnd()
 
     // All work has ended: the chosen action was requested (and recorded).
     QTRY_COMPARE(WfPowerState::dryRunRequests(), QList<int>{WfPowerState::StandBy});
+
+    // The desktop was told, with "Open Folder" for the file's folder.
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.notices().size(), 1, 10000);
+    const NotificationServer::Notice notice = m_notices.notices().first();
+    QCOMPARE(notice.summary, QStringLiteral("Finished: ") + m_video.title);
+    QCOMPARE(notice.body, QFileInfo(task->fileName()).fileName());
+    QVERIFY(notice.actions.contains(DesktopNotifier::OpenFolderAction));
+    m_opened.urls.clear();
+    m_notices.invokeAction(notice.id, DesktopNotifier::OpenFolderAction);
+    QTRY_COMPARE_WITH_TIMEOUT(m_opened.urls.size(), 1, 10000);
+    QCOMPARE(m_opened.urls.first(), QUrl::fromLocalFile(QFileInfo(task->fileName()).absolutePath()));
 
     // Played through the desktop services.
     table->selectRow(0);

@@ -321,13 +321,17 @@ void TestMainWindow::selectionDrivesActions()
     MainWindow* window = m_fixture.window();
     addTasks(2);
     QCOMPARE(m_fixture.tasks().size(), 2);
+    // New tasks bring the list to the front with them selected.
+    XDownConvertWidget* tasks = window->downConvertWidget();
+    QCOMPARE(tasks->currentCategory(), 1);
+    QCOMPARE(tasks->selectedTasks().size(), 2);
+    tasks->taskTable()->clearSelection();
     // A changed list alone updates what the list as a whole allows.
     QTRY_VERIFY(action(window, "actionSelectAll")->isEnabled());
     QVERIFY(action(window, "actionStartAll")->isEnabled());
     QVERIFY(!action(window, "actionStopAll")->isEnabled());
     QVERIFY(!action(window, "actionDelete")->isEnabled());
 
-    XDownConvertWidget* tasks = window->downConvertWidget();
     tasks->setCurrentCategory(1);
     QTableView* table = tasks->taskTable();
     table->selectRow(0);
@@ -355,7 +359,8 @@ void TestMainWindow::outputSettingsFollowSelection()
     addTasks(2);
     XDownConvertWidget* tasks = window->downConvertWidget();
     XOutSettingWidget* bar = window->outSettingWidget();
-    QVERIFY(!bar->taskMode());
+    tasks->taskTable()->clearSelection();
+    QTRY_VERIFY(!bar->taskMode());
 
     tasks->setCurrentCategory(1);
     action(window, "actionSelectAll")->trigger();
@@ -398,7 +403,7 @@ void TestMainWindow::statusLine()
 {
     MainWindow* window = m_fixture.window();
     window->on_showStatusInfo();
-    const QString text = QStringLiteral("Downloading Speed: 0KB/s; Total: 0 item(s); Converting: 0 item(s); Paused: 0 item(s)");
+    const QString text = QStringLiteral("Speed: 0 Byte/s; Downloading: 0; Converting: 0; Waiting: 0; Paused: 0");
     QCOMPARE(window->statusText(), text);
     QCOMPARE(window->statusWidget()->progressBar()->text(), text);
     QCOMPARE(window->trayIcon()->toolTip(), window->dropZone()->statusText());
@@ -557,7 +562,7 @@ void TestMainWindow::languageSwitchesLive()
     QCOMPARE(window->trayMenu()->actions().first()->text(),
              QStringLiteral("&Ein-/Ausblenden: %1").arg(WfPref::instance()->product_name()));
     window->on_showStatusInfo();
-    QVERIFY2(window->statusText().startsWith(QStringLiteral("Download-Geschwindigkeit: 0KB/s")),
+    QVERIFY2(window->statusText().startsWith(QStringLiteral("Geschwindigkeit: 0 Byte/s; Download: 0; Umwandlung: 0")),
              qPrintable(window->statusText()));
 
     QVERIFY(languages->setCurrentLanguage(QStringLiteral("en")));

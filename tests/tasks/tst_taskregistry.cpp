@@ -133,6 +133,8 @@ private slots:
     void otherLayoutsAreReadBySettings_data();
     void otherLayoutsAreReadBySettings();
     void roundTripOfEveryField();
+    void resumeRecordsWhatRanAtExit();
+    void oldFilesResumeEveryUnfinishedTask();
     void staleGroupsAreIgnored();
     void groupWithoutIdEndsTheFile();
     void addressFromSourcePage_data();
@@ -210,10 +212,15 @@ void TestTaskRegistry::canonicalTextReadsAsSettingsDo()
     record.duration = INT_MAX;
     record.result = INT_MIN;
     record.visible = true;
-    // The optional key of a segmented download: written for one task only.
-    TaskFile::Record streamed = record;
-    streamed.streamState = text;
-    const QList<TaskFile::Record> records = {streamed, record};
+    // The optional keys: a stopped task's per cent and whether it ran at
+    // exit, and a segmented download's state, written for one task only.
+    TaskFile::Record second = record;
+    second.progress = 55;
+    second.resume = 1;
+    second.streamState = text;
+    record.progress = -1;
+    record.resume = 0;
+    const QList<TaskFile::Record> records = {record, second};
 
     const QString path = m_dir->filePath(QStringLiteral("t.ini"));
     QVERIFY(TaskFile::write(path, QStringLiteral("convert"), records));
@@ -319,7 +326,8 @@ void TestTaskRegistry::roundTripOfEveryField()
         XTask* task = model.taskAt(row);
         QCOMPARE(storedFields(task), expected.at(row));
         QCOMPARE(task->status(), XTask::STOPPED);
-        QCOMPARE(task->progress(), 0);
+        // A stopped unfinished task keeps the per cent it had reached.
+        QCOMPARE(task->progress(), task->srcUrl() == VimeoPage ? 40 : 0);
         QVERIFY(!task->removed());
         QCOMPARE(task->type(), row < 4 ? 0 : 1);
     }
@@ -327,6 +335,60 @@ void TestTaskRegistry::roundTripOfEveryField()
     QVERIFY(qobject_cast<XConvertTask*>(model.taskAt(20)));
     // Loading sets no field twice and so schedules no save.
     QVERIFY(!restored.isSavePending());
+}
+
+// Only what ran or waited when the program ended is started again: the stops
+// of the exit itself do not count, and stopped, never started and failed
+// tasks stay as they were.
+void TestTaskRegistry::resumeRecordsWhatRanAtExit()
+{
+    QStringList wanted;
+    {
+        TaskRegistry registry(configDir());
+        XTaskModel model(&registry, nullptr);
+        const struct {
+            const char* name;
+            XTask::TASK_STATUS status;
+            int result;
+        } rows[] = {{"downloading", XTask::DOWNLOADING, 0}, {"waiting", XTask::WAITING, 0},
+                    {"stopped", XTask::STOPPED, 0},         {"failed", XTask::STOPPED, -998},
+                    {"finished", XTask::STOPPED, 1},        {"paused", XTask::PAUSED, 0},
+                    {"converting", XTask::CONVERTING, 0}};
+        for (const auto& row : rows) {
+            XTask* task = model.createTask(PageA + QLatin1String(row.name), row.status == XTask::CONVERTING ? 1 : 0);
+            task->setTitle(QLatin1String(row.name));
+            task->setResult(row.result);
+            task->setStatus(row.status);
+        }
+        // An automatic save while they run records them too.
+        QVERIFY(registry.save());
+        registry.noteTasksAtExit();
+        for (int row = 0; row < model.rowCount(); ++row)
+            model.taskAt(row)->setStatus(XTask::STOPPED);
+    }
+    TaskRegistry restored(configDir());
+    QStringList resumed;
+    for (XTask* task : restored.tasksToResume())
+        resumed << task->title();
+    QCOMPARE(resumed, QStringList({"downloading", "waiting", "converting"}));
+}
+
+void TestTaskRegistry::oldFilesResumeEveryUnfinishedTask()
+{
+    QVERIFY(writeText(downloadFile(), "[download]\ncount=4\n\n"
+                                      "[download_0]\nid=1_00001_a\ntitle=stopped\nresult=0\nvisible=true\n"
+                                      "[download_1]\nid=1_00002_b\ntitle=failed\nresult=-998\nvisible=true\n"
+                                      "[download_2]\nid=1_00003_c\ntitle=finished\nresult=1\nvisible=true\n"
+                                      "[download_3]\nid=1_00004_d\ntitle=hidden\nresult=0\nvisible=false\n"
+                                      "associateId=1_00005_e\n"));
+    QVERIFY(writeText(convertFile(), "[convert]\ncount=1\n\n"
+                                     "[convert_0]\nid=1_00005_e\ntitle=pair\nassociateId=1_00004_d\n"
+                                     "visible=true\n"));
+    TaskRegistry registry(configDir());
+    QStringList resumed;
+    for (XTask* task : registry.tasksToResume())
+        resumed << task->title();
+    QCOMPARE(resumed, QStringList({"stopped", "failed", "pair"}));
 }
 
 void TestTaskRegistry::staleGroupsAreIgnored()

@@ -74,6 +74,8 @@ private slots:
     void limitsAndQueues();
     void startAllSkipsFinishedAndHidden();
     void pausedConversionIsNotCounted();
+    void pausedDownloadLeavesTheCount();
+    void resumeTasksStartsOnlyStoppedUnfinished();
     void speedShares_data();
     void speedShares();
     void endSignals_data();
@@ -188,7 +190,7 @@ void TestXTaskContrl::refusals()
     QCOMPARE(m_contrl->stopTask(nullptr), -1);
     QCOMPARE(m_contrl->pauseTask(nullptr), -1);
     XTask* task = download(0);
-    QCOMPARE(m_contrl->pauseTask(task), -1); // downloads cannot pause
+    QCOMPARE(m_contrl->pauseTask(task), -1); // a stopped download cannot pause
     task->setResult(1);
     QCOMPARE(m_contrl->startTask(task, false), -1);
     QCOMPARE(task->status(), XTask::STOPPED);
@@ -340,6 +342,54 @@ void TestXTaskContrl::pausedConversionIsNotCounted()
     QCOMPARE(m_contrl->convertingNum(), 0);
     QCOMPARE(conversion->result(), 0);
     QCOMPARE(terminated.count(), 2);
+}
+
+// A download paused while it runs leaves the running count and stays paused
+// through a pause-all; a start or a second pause takes it up again.
+void TestXTaskContrl::pausedDownloadLeavesTheCount()
+{
+    holdCaptures();
+    XTask* task = download(0);
+    QCOMPARE(m_contrl->startTask(task, false), 0);
+    QCOMPARE(task->status(), XTask::CAPTURING);
+    QCOMPARE(m_contrl->downloadingNum(), 1);
+    QCOMPARE(m_contrl->pauseTask(task), 0);
+    QCOMPARE(task->status(), XTask::PAUSED);
+    QCOMPARE(m_contrl->downloadingNum(), 0);
+    QCOMPARE(m_contrl->statistics().pausedNum, 1);
+    QCOMPARE(m_contrl->statistics().downloadingNum, 0);
+
+    m_contrl->pauseAllTasks();
+    QCOMPARE(task->status(), XTask::PAUSED);
+    QCOMPARE(m_contrl->pauseTask(task), 0);
+    QCOMPARE(task->status(), XTask::CAPTURING);
+    QCOMPARE(m_contrl->downloadingNum(), 1);
+    m_contrl->pauseAllTasks();
+    QCOMPARE(task->status(), XTask::PAUSED);
+    QCOMPARE(m_contrl->startTask(task, false), 0);
+    QCOMPARE(task->status(), XTask::CAPTURING);
+    QCOMPARE(m_contrl->statistics().downloadingNum, 1);
+    m_contrl->pauseTask(task);
+    m_contrl->stopTask(task);
+    QCOMPARE(task->status(), XTask::STOPPED);
+    QCOMPARE(task->result(), 0);
+    QCOMPARE(m_contrl->downloadingNum(), 0);
+}
+
+void TestXTaskContrl::resumeTasksStartsOnlyStoppedUnfinished()
+{
+    holdCaptures();
+    XPref_Task::instance()->setMaxDownloadNum(1);
+    XTask* first = download(0);
+    XTask* second = download(1);
+    XTask* finished = download(2);
+    finished->setResult(1);
+    XTask* failed = download(3);
+    failed->setResult(-998);
+    QCOMPARE(m_contrl->resumeTasks({first, second, finished, failed, nullptr}), 3);
+    // Within the limit: one runs, the others wait their turn.
+    QCOMPARE(statuses({first, second, finished, failed}), QStringLiteral("CWSW"));
+    QCOMPARE(m_contrl->resumeTasks({first}), 0);
 }
 
 void TestXTaskContrl::speedShares_data()
@@ -679,6 +729,9 @@ void TestXTaskContrl::statistics()
     QCOMPARE(stats.averageProgress, (40 + 0 + 50 + 0) / 4);
     QCOMPARE(stats.pausedNum, 1);
     QCOMPARE(stats.waitingNum, 1);
+    // Running is what the tasks say, whoever started them.
+    QCOMPARE(stats.downloadingNum, 2);
+    QCOMPARE(stats.convertingNum, 0);
     for (XTask* task : {running, waiting, paused, unknown})
         task->setStatus(XTask::STOPPED);
 }

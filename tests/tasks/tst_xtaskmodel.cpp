@@ -76,6 +76,9 @@ private slots:
     void removeRowsFromTheLast();
     void removalFileRules();
     void removingConversionMarksHiddenDownload();
+    void removedConversionTakesIntermediateFiles_data();
+    void removedConversionTakesIntermediateFiles();
+    void failedConversionShowsTheDownload();
     void removeFinishedTasks();
     void refreshedColumns_data();
     void refreshedColumns();
@@ -246,7 +249,7 @@ void TestXTaskModel::rolesOfOneCell()
         QCOMPARE(cell.data(Qt::SizeHintRole).toSize(), QSize(26, 28));
         QCOMPARE(cell.data(XTaskModel::TaskKeyRole).toLongLong(), qint64(quintptr(task)));
         QCOMPARE(cell.data(XTaskModel::FileNameRole).toString(), file);
-        QVERIFY(!cell.data(XTaskModel::FileNameRole + 1).isValid());
+        QVERIFY(!cell.data(XTaskModel::LastRole + 1).isValid());
         QVERIFY(!cell.data(Qt::EditRole + 8).isValid()); // an unused role
     }
 }
@@ -423,7 +426,9 @@ void TestXTaskModel::createTaskPlacesRowsAndAnnounces()
     QCOMPARE(m_model->findTaskById(QStringLiteral("nope")), nullptr);
     QCOMPARE(m_model->findTaskByUrl(PageB), d2);
     QCOMPARE(m_model->findTaskByUrl(QStringLiteral("/v/one.avi")), nullptr); // conversions are never found
-    QCOMPARE(m_model->findTaskByUrl(PageB + QLatin1Char('/')), nullptr);
+    // Another spelling of the same page finds it; another page does not.
+    QCOMPARE(m_model->findTaskByUrl(PageB + QLatin1Char('/')), d2);
+    QCOMPARE(m_model->findTaskByUrl(PageB + QLatin1String("x")), nullptr);
 }
 
 void TestXTaskModel::removeRowsFromTheLast()
@@ -514,6 +519,65 @@ void TestXTaskModel::removingConversionMarksHiddenDownload()
     XTask* alone = m_model->createTask(m_dir->filePath(QStringLiteral("b.avi")), 1);
     m_model->removeTask(alone);
     QCOMPARE(removedSpy.last(), (QVariantList{0, QString()}));
+}
+
+void TestXTaskModel::removedConversionTakesIntermediateFiles_data()
+{
+    QTest::addColumn<QString>("rawFolder");
+    QTest::addColumn<bool>("rawKept");
+    QTest::newRow("raw download in the temporary folder") << "tmp" << false;
+    QTest::newRow("raw download in the output folder") << "out" << true;
+}
+
+// The raw download and its thumbnail in the temporary folder go with the
+// conversion they were made for; a file in the user's output folder stays,
+// and so does the converted file.
+void TestXTaskModel::removedConversionTakesIntermediateFiles()
+{
+    QFETCH(QString, rawFolder);
+    QFETCH(bool, rawKept);
+    XTask* convert = nullptr;
+    XTask* download = makePair(&convert);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    const QString tmp = m_dir->filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(out) && QDir().mkpath(tmp));
+    download->setProfileId(QStringLiteral("ipod"));
+    download->setSavePath(out);
+    download->setTempSavePath(tmp);
+    const QString raw = m_dir->filePath(rawFolder + QStringLiteral("/raw.flv"));
+    const QString thumb = tmp + QStringLiteral("/raw.jpg");
+    const QString converted = out + QStringLiteral("/converted.mp4");
+    for (const QString& file : {raw, thumb, converted})
+        QVERIFY(writeFile(file));
+    download->setFileName(raw);
+    download->setThumbFileName(thumb);
+    convert->setFileName(converted);
+    convert->setResult(1);
+
+    m_model->removeTask(convert);
+    QVERIFY(download->removed());
+    QCOMPARE(QFile::exists(raw), rawKept);
+    QCOMPARE(QFile::exists(thumb), rawKept);
+    QVERIFY(QFile::exists(converted));
+}
+
+void TestXTaskModel::failedConversionShowsTheDownload()
+{
+    XTask* convert = nullptr;
+    XTask* download = makePair(&convert);
+    download->setFileName(m_dir->filePath(QStringLiteral("raw clip.flv")));
+    convert->setResult(-994);
+    const QModelIndex status = m_model->index(m_model->rowOfTask(convert), XTaskModel::StatusColumn);
+    QCOMPARE(status.data(XTaskModel::ProgressTextRole).toString(),
+             QStringLiteral("Conversion failed! \u00b7 Downloaded: raw clip.flv"));
+    QVERIFY(!status.data(XTaskModel::ProgressValueRole).isValid());
+    // A lone failed conversion says only that.
+    XTask* alone = m_model->createTask(m_dir->filePath(QStringLiteral("b.avi")), 1);
+    alone->setResult(-994);
+    QCOMPARE(m_model->index(m_model->rowOfTask(alone), XTaskModel::StatusColumn)
+                 .data(XTaskModel::ProgressTextRole)
+                 .toString(),
+             QStringLiteral("Conversion failed!"));
 }
 
 void TestXTaskModel::removeFinishedTasks()

@@ -81,6 +81,11 @@ private slots:
     void wholeRowChangesRefilterAndResort();
     void editorsFollowTheWindow_data();
     void editorsFollowTheWindow();
+    void orderHoldsWhileTheUserWorks();
+    void newTasksShowInTheListSelected();
+    void samePageFromAnotherRoadIsOneTask_data();
+    void samePageFromAnotherRoadIsOneTask();
+    void startResumesWhatRanAtExit();
     void createsDownloadsAndOffersDuplicates_data();
     void createsDownloadsAndOffersDuplicates();
     void emptyInputCreatesNothing();
@@ -106,6 +111,9 @@ private slots:
 
 private:
     XTask* addTask(int type, const QString& url, int result = 0);
+    // Two downloads in the list view, sorted by duration: the first, then
+    // the second.
+    QPair<XTask*, XTask*> twoTasksByDuration();
     void selectTasks(const QList<XTask*>& tasks);
     int rowOf(XTask* task) const { return m_widget->proxyModel()->rowOfTask(task); }
     QStringList categoryTexts() const;
@@ -445,15 +453,20 @@ void TestDownConvertWidget::switchesViewModes()
     QCOMPARE(taskViewType(), 0);
 }
 
-void TestDownConvertWidget::wholeRowChangesRefilterAndResort()
+QPair<XTask*, XTask*> TestDownConvertWidget::twoTasksByDuration()
 {
     m_widget->setListView(true);
     XTask* a = addTask(0, QString());
     XTask* b = addTask(0, QString());
     a->setDuration(10);
     b->setDuration(20);
-    QTableView* table = m_widget->taskTable();
-    table->sortByColumn(XTaskModel::DurationColumn, Qt::AscendingOrder);
+    m_widget->taskTable()->sortByColumn(XTaskModel::DurationColumn, Qt::AscendingOrder);
+    return { a, b };
+}
+
+void TestDownConvertWidget::wholeRowChangesRefilterAndResort()
+{
+    const auto [a, b] = twoTasksByDuration();
     QCOMPARE(m_widget->proxyModel()->taskAt(0), a);
 
     // A change of one column does not move rows.
@@ -540,6 +553,146 @@ void TestDownConvertWidget::editorsFollowTheWindow()
     auto restore = qScopeGuard([&] { m_frame->resize(size); });
     m_frame->resize(size.width(), size.height() + 300);
     QTRY_COMPARE(windowEditorFault(), QString());
+}
+
+// While a row is selected or the pointer is over the list, a status change
+// updates the categories but moves no row; the order catches up once the
+// user leaves the list alone, and a header click sorts at any time.
+void TestDownConvertWidget::orderHoldsWhileTheUserWorks()
+{
+    const auto [a, b] = twoTasksByDuration();
+    QTableView* table = m_widget->taskTable();
+    QCOMPARE(m_widget->proxyModel()->taskAt(0), a);
+
+    selectTasks({ b });
+    a->setDuration(30);
+    a->setStatus(XTask::WAITING);
+    QCOMPARE(m_widget->proxyModel()->taskAt(0), a);
+    QCOMPARE(m_widget->selectedTasks(), QVector<XTask*>{ b });
+
+    // The pointer over the list holds the order too.
+    table->clearSelection();
+    table->viewport()->setAttribute(Qt::WA_UnderMouse, true);
+    a->setStatus(XTask::STOPPED);
+    QTest::qWait(3 * XDownConvertWidget::ResortCheckMs);
+    QCOMPARE(m_widget->proxyModel()->taskAt(0), a);
+    table->viewport()->setAttribute(Qt::WA_UnderMouse, false);
+    QTRY_COMPARE(m_widget->proxyModel()->taskAt(0), b);
+
+    // A header click sorts while a row is selected.
+    selectTasks({ a });
+    QHeaderView* header = table->horizontalHeader();
+    const QPoint onDuration(header->sectionViewportPosition(XTaskModel::DurationColumn) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, onDuration);
+    QCOMPARE(header->sortIndicatorSection(), int(XTaskModel::DurationColumn));
+    QCOMPARE(m_widget->proxyModel()->taskAt(0), header->sortIndicatorOrder() == Qt::AscendingOrder ? b : a);
+
+    // While the order waits, categories still follow the tasks.
+    m_widget->setCurrentCategory(2);
+    selectTasks({ b });
+    a->setResult(1);
+    a->setStatus(XTask::WAITING);
+    a->setStatus(XTask::STOPPED);
+    QCOMPARE(m_widget->proxyModel()->rowCount(), 1);
+    QCOMPARE(m_widget->proxyModel()->taskAt(0), b);
+}
+
+void TestDownConvertWidget::newTasksShowInTheListSelected()
+{
+    m_widget->setCurrentCategory(0);
+    const QString page = m_env.pageUrl(QStringLiteral("dailymotion"));
+    m_widget->createDownloadTask({ TaskInput(page) });
+    XTask* created = m_model->findTaskByUrl(page);
+    QVERIFY(created);
+    QCOMPARE(m_widget->currentCategory(), 1);
+    QVERIFY(!m_widget->taskTable()->isHidden());
+    QCOMPARE(m_widget->selectedTasks(), QVector<XTask*>{ created });
+
+    // A category that does not show the new task gives way to "All".
+    const int finishedCategory = isDownloadEdition() ? 3 : 5;
+    m_widget->setCurrentCategory(finishedCategory);
+    const QString file = m_env.saveDir() + QStringLiteral("/clip.flv");
+    m_widget->createConvertTask({ TaskInput(QUrl::fromLocalFile(file).toString()) });
+    if (!isDownloadEdition()) {
+        QCOMPARE(m_widget->currentCategory(), 1);
+        QCOMPARE(m_widget->selectedTasks().size(), 1);
+        QCOMPARE(m_widget->selectedTasks().first()->type(), 1);
+    }
+
+    // A download asked for in the mini browser's pane leaves the user there.
+    m_widget->setCurrentCategory(0);
+    auto* pane = qobject_cast<XWebWrapFrame*>(m_widget->webWrapView());
+    emit pane->on_download_url(QStringLiteral("http://www.youtube.com/watch?v=stayhere"));
+    QVERIFY(m_model->findTaskByUrl(QStringLiteral("http://www.youtube.com/watch?v=stayhere")));
+    QCOMPARE(m_widget->currentCategory(), 0);
+}
+
+void TestDownConvertWidget::samePageFromAnotherRoadIsOneTask_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("same");
+    const QString feed = QStringLiteral("http://www.youtube.com/watch?v=road12345ab");
+    QTest::newRow("https and without www") << feed << "https://youtube.com/watch?v=road12345ab" << true;
+    QTest::newRow("where the link was found") << feed << "http://www.youtube.com/watch?feature=related&v=road12345ab"
+                                              << true;
+    QTest::newRow("a start time and a fragment") << feed << "http://www.youtube.com/watch?v=road12345ab&t=42#c" << true;
+    QTest::newRow("another video") << feed << "http://www.youtube.com/watch?v=road12345ac" << false;
+    QTest::newRow("trailing slash") << "http://www.dailymotion.com/video/x1road_clip"
+                                    << "https://www.dailymotion.com/video/x1road_clip/" << true;
+}
+
+// The feed pages, the mini browser, a typed or dropped address: whichever
+// road a page comes by, it is one task, and a finished one is offered again.
+void TestDownConvertWidget::samePageFromAnotherRoadIsOneTask()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, same);
+    WfMessageBoxAnswerer answerer;
+    answerer.queueAnswer(QMessageBox::No);
+    m_widget->createDownloadTask({ TaskInput(first) });
+    XTask* task = m_model->findTaskByUrl(first);
+    QVERIFY(task);
+    task->setResult(1);
+    m_widget->createDownloadTask({ TaskInput(second) });
+    QCOMPARE(m_model->rowCount(), same ? 1 : 2);
+    QCOMPARE(m_model->findTaskByUrl(second) == task, same);
+    QCOMPARE(answerer.records().size(), same ? 1 : 0);
+    if (same)
+        QCOMPARE(m_widget->selectedTasks(), QVector<XTask*>{ task });
+
+    // A stream captured in the mini browser is found by its page too.
+    if (same) {
+        XTask* stream = m_model->createTask(QStringLiteral("http://cdn.example.test/v/road.flv"), 0);
+        stream->setSrcUrl(QStringLiteral("http://www.metacafe.com/watch/777/road/"));
+        QCOMPARE(m_model->findTaskByUrl(QStringLiteral("https://metacafe.com/watch/777/road")), stream);
+    }
+}
+
+// A program start resumes the tasks that ran or waited when the program
+// last ended, and no others; with tasks in the list it opens on the list.
+void TestDownConvertWidget::startResumesWhatRanAtExit()
+{
+    auto restore = qScopeGuard([this] {
+        XTaskContrl::instance()->setModel(m_model);
+        XUrlCapture::instance()->setWebView(m_widget->loginView());
+    });
+    XTask* ran = addTask(0, m_env.pageUrl(QStringLiteral("youtube")));
+    XTask* stopped = addTask(0, m_env.pageUrl(QStringLiteral("dailymotion")));
+    XTask* failed = addTask(0, m_env.pageUrl(QStringLiteral("metacafe")), -998);
+    ran->setResumeWanted(true);
+    stopped->setResumeWanted(false);
+    failed->setResumeWanted(false);
+    XPref_General::instance()->setAutoTask(true);
+
+    XDownConvertWidget widget;
+    QCOMPARE(widget.currentCategory(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(ran->status() != XTask::STOPPED, 10000);
+    QCOMPARE(stopped->status(), XTask::STOPPED);
+    QCOMPARE(failed->status(), XTask::STOPPED);
+    QCOMPARE(failed->result(), -998);
+    XTaskContrl::instance()->stopTask(ran);
 }
 
 void TestDownConvertWidget::createsDownloadsAndOffersDuplicates_data()

@@ -266,7 +266,12 @@ int main(int argc, char** argv)
     if (!scene.build()) {
         code = 1;
     } else {
-        window->downConvertWidget()->taskTable()->selectRow(0);
+        // New tasks came selected and held the order still: the list is
+        // sorted as a header click would.
+        QTableView* list = window->downConvertWidget()->taskTable();
+        list->clearSelection();
+        list->sortByColumn(XTaskModel::StatusIconColumn, Qt::DescendingOrder);
+        list->selectRow(0);
         if (!shoot(window.get(), out + QStringLiteral("/mainwindow-list.png")))
             code = 1;
         // The thumbnail view shows fewer rows: the running ones.
