@@ -13,6 +13,7 @@
 #include "xdropzone.h"
 #include "xpref_general.h"
 #include "xpref_task.h"
+#include "xpref_videowebsite.h"
 #include "xtask.h"
 #include "xtaskcontrl.h"
 #include "xtaskmodel.h"
@@ -303,6 +304,12 @@ void TestDesktopHabits::addressWithoutScheme()
 
 void TestDesktopHabits::unsupportedSiteIsNamed()
 {
+    // The roads as designed: pages of the catalogue only (with "Find videos
+    // on any site" on, other sites' pages are taken).
+    XPref_VideoWebSite* videoWeb = XPref_VideoWebSite::instance();
+    const bool anySite = videoWeb->anySite();
+    videoWeb->setAnySite(false);
+    auto restore = qScopeGuard([=] { videoWeb->setAnySite(anySite); });
     MainWindow* window = m_fixture.window();
     WfMessageBoxAnswerer answerer;
     const QString page = m_fixture.pageUrl(QStringLiteral("vimeo"));
