@@ -14,6 +14,7 @@ void StatusPresenter::present(QLabel* label, QProgressBar* bar, const QVariant& 
     if (!value.isValid()) {
         bar->hide();
         label->setText(text);
+        label->setToolTip(toolTip);
         label->show();
         return;
     }

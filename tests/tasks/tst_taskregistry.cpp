@@ -376,13 +376,13 @@ void TestTaskRegistry::resumeRecordsWhatRanAtExit()
 void TestTaskRegistry::oldFilesResumeEveryUnfinishedTask()
 {
     QVERIFY(writeText(downloadFile(), "[download]\ncount=4\n\n"
-                                      "[download_0]\nid=1_00001_a\ntitle=stopped\nresult=0\nvisible=true\n"
-                                      "[download_1]\nid=1_00002_b\ntitle=failed\nresult=-998\nvisible=true\n"
-                                      "[download_2]\nid=1_00003_c\ntitle=finished\nresult=1\nvisible=true\n"
-                                      "[download_3]\nid=1_00004_d\ntitle=hidden\nresult=0\nvisible=false\n"
-                                      "associateId=1_00005_e\n"));
+                                      "[download_0]\nid=1_00001_{00000000-0000-0000-0000-00000000000a}\ntitle=stopped\nresult=0\nvisible=true\n"
+                                      "[download_1]\nid=1_00002_{00000000-0000-0000-0000-00000000000b}\ntitle=failed\nresult=-998\nvisible=true\n"
+                                      "[download_2]\nid=1_00003_{00000000-0000-0000-0000-00000000000c}\ntitle=finished\nresult=1\nvisible=true\n"
+                                      "[download_3]\nid=1_00004_{00000000-0000-0000-0000-00000000000d}\ntitle=hidden\nresult=0\nvisible=false\n"
+                                      "associateId=1_00005_{00000000-0000-0000-0000-00000000000e}\n"));
     QVERIFY(writeText(convertFile(), "[convert]\ncount=1\n\n"
-                                     "[convert_0]\nid=1_00005_e\ntitle=pair\nassociateId=1_00004_d\n"
+                                     "[convert_0]\nid=1_00005_{00000000-0000-0000-0000-00000000000e}\ntitle=pair\nassociateId=1_00004_{00000000-0000-0000-0000-00000000000d}\n"
                                      "visible=true\n"));
     TaskRegistry registry(configDir());
     QStringList resumed;

@@ -623,7 +623,8 @@ void TestDownConvertWidget::newTasksShowInTheListSelected()
     m_widget->setCurrentCategory(0);
     auto* pane = qobject_cast<XWebWrapFrame*>(m_widget->webWrapView());
     emit pane->on_download_url(QStringLiteral("http://www.youtube.com/watch?v=stayhere"));
-    QVERIFY(m_model->findTaskByUrl(QStringLiteral("http://www.youtube.com/watch?v=stayhere")));
+    // Taken once the page's signal has returned.
+    QTRY_VERIFY(m_model->findTaskByUrl(QStringLiteral("http://www.youtube.com/watch?v=stayhere")));
     QCOMPARE(m_widget->currentCategory(), 0);
 }
 
