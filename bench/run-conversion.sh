@@ -7,23 +7,11 @@
 # build folder. Extra arguments go to the benchmark (for example:
 # --runs 1 --only stall).
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-build="${BENCH_BUILD:-$top/build/bench}"
+. "$(dirname "$0")/bench-env.sh"
 for tool in ffmpeg ffprobe; do
   command -v "$tool" >/dev/null || { echo "run-conversion.sh: $tool is needed (apt-get install ffmpeg)" >&2; exit 1; }
 done
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAVRIO_BUILD_BENCH=ON -DTAVRIO_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" --target bench_conversion trakon -j"${JOBS:-2}"
-# Preferences and folders of this run stay inside the build folder.
-home="$build/bench-home"
-mkdir -p "$home/runtime"
-chmod 700 "$home/runtime"
-export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
-export XDG_RUNTIME_DIR="$home/runtime"
-export QT_QPA_PLATFORM=offscreen
+bench_build bench_conversion trakon
+bench_home
 cd "$build"
 exec "$build/bin/bench_conversion" --work-dir "$build" "$@"

@@ -5,10 +5,8 @@
 # scrolling of both views at 5000 tasks. Extra arguments go to the benchmark
 # (for example: --sizes 0,5000 --runs 3 --screens 100).
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-build="${BENCH_BUILD:-$top/build/bench}"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAVRIO_BUILD_BENCH=ON -DTAVRIO_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_startup -j"${JOBS:-2}"
+. "$(dirname "$0")/bench-env.sh"
+bench_build bench_startup
 export QT_QPA_PLATFORM=offscreen
 export QT_LOGGING_RULES="${QT_LOGGING_RULES:-*.debug=false;default.warning=false}"
 exec "$build/bin/bench_startup" "$@"
