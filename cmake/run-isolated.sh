@@ -13,6 +13,21 @@ export XDG_CACHE_HOME="$root/cache"
 export XDG_RUNTIME_DIR="$root/runtime"
 export TMPDIR="$root/tmp"
 export WF_POWER_DRY_RUN=1
+# The desktop has one more program: a player for the common video and audio
+# types, registered as a package would register it (tests catch the opening
+# itself through the desktop services' URL handlers, so it never runs).
+player_types="video/mp4 video/x-flv video/webm video/x-matroska video/quicktime video/x-msvideo video/mp2t video/3gpp audio/mpeg audio/mp4 audio/x-wav"
+mkdir -p "$root/share/applications"
+{
+  printf '[Desktop Entry]\nType=Application\nName=Test player\nExec=/bin/true %%f\nNoDisplay=true\nMimeType='
+  for t in $player_types; do printf '%s;' "$t"; done
+  printf '\n'
+} >"$root/share/applications/tavrio-test-player.desktop"
+{
+  printf '[MIME Cache]\n'
+  for t in $player_types; do printf '%s=tavrio-test-player.desktop;\n' "$t"; done
+} >"$root/share/applications/mimeinfo.cache"
+export XDG_DATA_DIRS="$root/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
 # No test talks to the desktop of the user: a test that needs a session bus
 # starts its own.
 unset DBUS_SESSION_BUS_ADDRESS

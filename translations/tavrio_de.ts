@@ -1718,6 +1718,10 @@ Optionen:
         <source>The file does not exist.</source>
         <translation>Die Datei existiert nicht.</translation>
     </message>
+    <message>
+        <source>No program to play &quot;%1&quot; is available. Please install a video player.</source>
+        <translation>Es ist kein Programm zum Abspielen von „%1“ vorhanden. Bitte installieren Sie einen Videoplayer.</translation>
+    </message>
 </context>
 <context>
     <name>XWebPage</name>

@@ -330,6 +330,8 @@ bool parseRecord(Lines& lines, TaskFile::Record* r)
         if (!lines.value("resume", &v, &n) || !decodeFlag(v, n, &resume))
             return false;
         r->resume = resume ? 1 : 0;
+        if (lines.peekKey("paused") && (!lines.value("paused", &v, &n) || !decodeFlag(v, n, &r->paused)))
+            return false;
     }
     if (lines.peekKey("streamState")) {
         if (!lines.value("streamState", &v, &n) || !decodeValue(v, n, &r->streamState))
@@ -346,7 +348,7 @@ bool TaskFile::Record::operator==(const Record& o) const
         && savePath == o.savePath && tempSavePath == o.tempSavePath && profileId == o.profileId
         && fileName == o.fileName && thumbFileName == o.thumbFileName && fileSize == o.fileSize
         && duration == o.duration && result == o.result && visible == o.visible && progress == o.progress
-        && resume == o.resume && streamState == o.streamState;
+        && resume == o.resume && paused == o.paused && streamState == o.streamState;
 }
 
 TaskFile::Record TaskFile::recordOf(const XTask* task)
@@ -368,6 +370,7 @@ TaskFile::Record TaskFile::recordOf(const XTask* task)
     r.visible = task->visible();
     r.progress = qBound(-1, task->progress(), 100);
     r.resume = task->resumeWanted() ? 1 : 0;
+    r.paused = task->pausedWanted();
     r.streamState = task->streamState();
     return r;
 }
@@ -419,6 +422,8 @@ QByteArray TaskFile::format(const QString& kind, const QList<Record>& records)
         if (r.resume >= 0) {
             out += "progress=" + QByteArray::number(r.progress) + '\n';
             out += r.resume > 0 ? "resume=true\n" : "resume=false\n";
+            if (r.paused)
+                out += "paused=true\n";
         }
         if (!r.streamState.isEmpty()) {
             out += "streamState=";
@@ -487,6 +492,7 @@ QList<TaskFile::Record> TaskFile::readWithSettings(const QString& path, const QS
         r.progress = qBound(-1, ini.value(QStringLiteral("progress")).toInt(), 100);
         if (ini.contains(QStringLiteral("resume")))
             r.resume = ini.value(QStringLiteral("resume")).toBool() ? 1 : 0;
+        r.paused = ini.value(QStringLiteral("paused"), false).toBool();
         r.streamState = ini.value(QStringLiteral("streamState")).toString();
         ini.endGroup();
         records.append(r);

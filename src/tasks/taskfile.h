@@ -42,6 +42,9 @@ public:
         // else 0 or 1).
         int progress = 0;
         int resume = -1;
+        // Optional "paused": written only for a task that was paused, which
+        // comes back paused instead of stopped.
+        bool paused = false;
         // Optional: written only when not empty, so other tasks' groups stay
         // as they were.
         QString streamState;

@@ -52,6 +52,11 @@ void applyRecord(XTask* task, const TaskFile::Record& r)
     // Files without the key: every unfinished shown task counts as wanted,
     // as all of them were started again before the key existed.
     task->setResumeWanted(r.resume < 0 ? (r.visible && r.result <= 0) : r.resume > 0);
+    // A download the user paused comes back paused, its partial file kept;
+    // resuming it continues from the file's length.
+    task->setPausedWanted(r.paused && r.result == 0);
+    if (task->pausedWanted())
+        task->setStatus(XTask::PAUSED);
 }
 
 // Changes of fields that the files do not hold need no save.
@@ -297,10 +302,14 @@ void TaskRegistry::noteActiveTasks()
 {
     if (m_exitNoted)
         return;
+    auto note = [](XTask* task) {
+        task->setResumeWanted(task->isActive());
+        task->setPausedWanted(task->status() == XTask::PAUSED);
+    };
     for (XTask* task : qAsConst(m_downloads))
-        task->setResumeWanted(task->isActive());
+        note(task);
     for (XTask* task : qAsConst(m_conversions))
-        task->setResumeWanted(task->isActive());
+        note(task);
 }
 
 bool TaskRegistry::save()

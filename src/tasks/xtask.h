@@ -80,6 +80,9 @@ public:
     // True while the task should be started again when the program next
     // starts (it was running or waiting when the task files were written).
     bool resumeWanted() const { return m_resumeWanted; }
+    // True while the task should come back paused at the next program start
+    // (it was paused when the task files were written).
+    bool pausedWanted() const { return m_pausedWanted; }
     // The task works now: capturing, downloading or converting. Waiting and
     // paused tasks do not count. The one meaning of "running" in the program.
     bool isRunning() const { return isRunningStatus(m_status); }
@@ -117,6 +120,7 @@ public:
     // size with every segment, which schedules one.
     void setStreamState(const QString& state) { m_streamState = state; }
     void setResumeWanted(bool wanted) { m_resumeWanted = wanted; }
+    void setPausedWanted(bool wanted) { m_pausedWanted = wanted; }
 
     // Progress details for the views; 0 where a kind of task has none.
     // Bytes of the output written so far.
@@ -184,6 +188,7 @@ private:
     int m_failStatus = 0;
     QString m_streamState;
     bool m_resumeWanted = false;
+    bool m_pausedWanted = false;
 };
 
 #endif // XTASK_H

@@ -100,8 +100,10 @@ XDownConvertWidget::XDownConvertWidget(QWidget* parent)
     , m_itemDelegate(nullptr)
     , m_statusDelegate(nullptr)
     , m_thumbnailDelegate(nullptr)
+    , m_player(new PlayerOpener(this))
 {
     form->setupUi(this);
+    connect(m_player, &PlayerOpener::played, this, &XDownConvertWidget::playEnded);
     initCategoryList();
     initTaskTable();
     initContextMenu();
@@ -1041,12 +1043,14 @@ void XDownConvertWidget::playFile()
     const QVector<XTask*> tasks = selectedTasks();
     if (tasks.size() != 1 || tasks.first()->result() <= 0)
         return;
-    const QString fileName = tasks.first()->fileName();
-    if (fileName.isEmpty() || !QFile::exists(fileName)) {
+    m_player->play(tasks.first()->fileName());
+}
+
+void XDownConvertWidget::playEnded(const QString& fileName, PlayerOpener::Outcome outcome)
+{
+    if (outcome == PlayerOpener::FileMissing)
         alert(tr("The file does not exist."));
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)))
+    else if (outcome == PlayerOpener::NoPlayer)
         alert(tr("No program to play \"%1\" is available. Please install a video player.")
                   .arg(QFileInfo(fileName).fileName()));
 }

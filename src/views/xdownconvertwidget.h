@@ -1,6 +1,7 @@
 #ifndef XDOWNCONVERTWIDGET_H
 #define XDOWNCONVERTWIDGET_H
 
+#include "playeropener.h"
 #include "taskinput.h"
 #include "wfskin.h"
 
@@ -181,6 +182,7 @@ private:
     void createFromMiniBrowser(const QString& url);
     QAction* frameAction(const QString& name) const;
     void alert(const QString& text);
+    void playEnded(const QString& fileName, PlayerOpener::Outcome outcome);
     // The task whose source the single selected row stands for: for a
     // conversion that follows a download, the download.
     XTask* selectedSourceTask() const;
@@ -201,6 +203,7 @@ private:
     XTableItemDelegate* m_itemDelegate;
     XStatusDelegate* m_statusDelegate;
     XThumbnailEditorDelegate* m_thumbnailDelegate;
+    PlayerOpener* m_player;
     NewTasksNotifier m_notifier;
     // The cells whose persistent editors are open.
     QVector<QPersistentModelIndex> m_editorIndexes;

@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
@@ -47,6 +48,8 @@ XThumbnailEditor::XThumbnailEditor(QWidget* parent)
 
     connect(form->urlContentLabel, &QLabel::linkActivated, this, &XThumbnailEditor::on_urlClicked);
     connect(form->pathContentLabel, &QLabel::linkActivated, this, &XThumbnailEditor::on_pathClicked);
+    m_player = new PlayerOpener(this);
+    connect(m_player, &PlayerOpener::played, this, &XThumbnailEditor::playEnded);
 }
 
 XThumbnailEditor::~XThumbnailEditor()
@@ -178,7 +181,9 @@ void XThumbnailEditor::updateEditor()
                                                          : QPixmap(iconPath).scaled(16, 16, Qt::KeepAspectRatio,
                                                                                     Qt::SmoothTransformation));
     }
-    form->titleLabel->setText(cell(XTaskModel::TitleColumn).toString());
+    const QString title = cell(XTaskModel::TitleColumn).toString();
+    form->titleLabel->setText(title);
+    form->titleLabel->setToolTip(plainToolTip(title));
 
     const QFontMetrics urlMetrics(form->urlContentLabel->font());
     form->urlContentLabel->setToolTip(plainToolTip(m_url));
@@ -235,18 +240,24 @@ void XThumbnailEditor::on_pathClicked()
 
 void XThumbnailEditor::on_playClicked()
 {
-    if (m_filePath.isEmpty())
-        return;
-    if (QFile::exists(m_filePath)) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_filePath));
-        return;
-    }
-    // Told once the click has been handled: this editor goes with its row,
-    // which may be removed while the message is shown.
-    QTimer::singleShot(0, this, [this] {
-        WfMessageBox::alert(messageText(tr("The file does not exist.")), WfPref::instance()->product_name(), this,
-                            true);
-    });
+    if (!m_filePath.isEmpty())
+        m_player->play(m_filePath);
+}
+
+// Told once the click has been handled; this editor goes with its row, which
+// may be removed while a message is shown.
+void XThumbnailEditor::playEnded(const QString& fileName, PlayerOpener::Outcome outcome)
+{
+    if (outcome == PlayerOpener::FileMissing)
+        alert(tr("The file does not exist."));
+    else if (outcome == PlayerOpener::NoPlayer)
+        alert(tr("No program to play \"%1\" is available. Please install a video player.")
+                  .arg(QFileInfo(fileName).fileName()));
+}
+
+void XThumbnailEditor::alert(const QString& text)
+{
+    WfMessageBox::alert(messageText(text), WfPref::instance()->product_name(), this, true);
 }
 
 void XThumbnailEditor::mouseReleaseEvent(QMouseEvent* event)

@@ -3,6 +3,8 @@
 
 #include "xtask.h"
 
+#include "playeropener.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -74,10 +76,13 @@ private:
     void postUpdate();
     void forgetPictures();
     static QString linkText(const QString& shown);
+    void playEnded(const QString& fileName, PlayerOpener::Outcome outcome);
+    void alert(const QString& text);
 
     Ui::XThumbnailEditor* form;
     QLabel* durationLabel;
     QLabel* playLabel;
+    PlayerOpener* m_player;
     QString m_filePath;
     QString m_titleFrameStyle;
     QString m_contentFrameStyle;

@@ -364,16 +364,17 @@ void TestDesktopHabits::unwritableOutputFolder()
 
 void TestDesktopHabits::playWithoutPlayer()
 {
-    // The offscreen platform has no desktop services: with no handler for
-    // files, nothing can play a file, as on a desktop without a player.
+    // The test's desktop has a player for videos, and none for a file of
+    // bytes of no known type.
     const QList<XTask*> tasks = twoTasks();
     MainWindow* window = m_fixture.window();
     XTask* task = tasks.first();
-    QFile media(m_fixture.saveDir() + QStringLiteral("/finished.mp4"));
-    QVERIFY(media.open(QIODevice::WriteOnly));
-    media.write(m_fixture.server().mediaBytes(m_fixture.server().videos(QStringLiteral("vimeo")).first().mediaName));
-    media.close();
-    task->setFileName(media.fileName());
+    QFile unknown(m_fixture.saveDir() + QStringLiteral("/finished.bin"));
+    QVERIFY(unknown.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 4096; ++i)
+        unknown.putChar(char(i * 7 % 256));
+    unknown.close();
+    task->setFileName(unknown.fileName());
     task->setResult(1);
     XDownConvertWidget* list = window->downConvertWidget();
     list->setCurrentCategory(1);
@@ -386,18 +387,26 @@ void TestDesktopHabits::playWithoutPlayer()
     QCOMPARE(list->selectedTasks().value(0), task);
     QTRY_VERIFY(action(window, "actionPlayVideo")->isEnabled());
 
+    // The desktop services would start their launcher for any file; the
+    // program says there is no player before it gets that far.
+    m_opened = new FileOpener;
     WfMessageBoxAnswerer answerer;
     action(window, "actionPlayVideo")->trigger();
-    QCOMPARE(answerer.records().size(), 1);
+    QTRY_COMPARE(answerer.records().size(), 1);
     QCOMPARE(answerer.records().first().text,
-             QStringLiteral("No program to play \"finished.mp4\" is available. Please install a video player.")
+             QStringLiteral("No program to play \"finished.bin\" is available. Please install a video player.")
                  + kSixSpaces);
+    QVERIFY(m_opened->urls.isEmpty());
 
-    // With a player (a handler), Enter on the list plays it.
-    m_opened = new FileOpener;
+    // A video has its player: Enter on the list plays it.
+    QFile media(m_fixture.saveDir() + QStringLiteral("/finished.mp4"));
+    QVERIFY(media.open(QIODevice::WriteOnly));
+    media.write(m_fixture.server().mediaBytes(m_fixture.server().videos(QStringLiteral("vimeo")).first().mediaName));
+    media.close();
+    task->setFileName(media.fileName());
     activate(window);
     QTest::keyClick(list->taskTable(), Qt::Key_Return);
-    QCOMPARE(m_opened->urls, QList<QUrl>{QUrl::fromLocalFile(media.fileName())});
+    QTRY_COMPARE(m_opened->urls, QList<QUrl>{QUrl::fromLocalFile(media.fileName())});
     QCOMPARE(answerer.records().size(), 1);
 }
 

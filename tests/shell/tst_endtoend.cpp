@@ -219,7 +219,7 @@ void TestEndToEnd::dropDownloadsToTheEnd()
     QTRY_VERIFY(play->isEnabled());
     m_opened.urls.clear();
     play->trigger();
-    QCOMPARE(m_opened.urls.size(), 1);
+    QTRY_COMPARE(m_opened.urls.size(), 1);
     QCOMPARE(m_opened.urls.first().toLocalFile(), QFileInfo(task->fileName()).absoluteFilePath());
     QVERIFY(answerer.records().isEmpty());
 }

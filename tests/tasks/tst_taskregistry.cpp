@@ -371,6 +371,13 @@ void TestTaskRegistry::resumeRecordsWhatRanAtExit()
     for (XTask* task : restored.tasksToResume())
         resumed << task->title();
     QCOMPARE(resumed, QStringList({"downloading", "waiting", "converting"}));
+    // The paused download comes back paused; everything else stopped.
+    XTaskModel restoredModel(&restored, nullptr);
+    QCOMPARE(restoredModel.rowCount(), 7);
+    for (int row = 0; row < restoredModel.rowCount(); ++row) {
+        const XTask* task = restoredModel.taskAt(row);
+        QCOMPARE(task->status(), task->title() == QLatin1String("paused") ? XTask::PAUSED : XTask::STOPPED);
+    }
 }
 
 void TestTaskRegistry::oldFilesResumeEveryUnfinishedTask()

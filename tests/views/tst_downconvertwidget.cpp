@@ -885,7 +885,7 @@ void TestDownConvertWidget::downloadsEndToEndInBothViews()
 
     selectTasks({ task });
     m_widget->playFile();
-    QCOMPARE(opened.urls, QList<QUrl>{ QUrl::fromLocalFile(task->fileName()) });
+    QTRY_COMPARE(opened.urls, QList<QUrl>{ QUrl::fromLocalFile(task->fileName()) });
     QCOMPARE(XTaskContrl::instance()->downloadingNum(), 0);
 }
 
@@ -1147,11 +1147,11 @@ void TestDownConvertWidget::playsTheOutputFile()
     // system reports as a double click.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QCOMPARE(opened.urls, QList<QUrl>{ QUrl::fromLocalFile(file) });
+    QTRY_COMPARE(opened.urls, QList<QUrl>{ QUrl::fromLocalFile(file) });
 
     selectTasks({ missing });
     m_widget->playFile();
-    QCOMPARE(answerer.records().size(), 1);
+    QTRY_COMPARE(answerer.records().size(), 1);
     QCOMPARE(answerer.records().first().kind, QStringLiteral("alert"));
     QCOMPARE(answerer.records().first().text, QStringLiteral("The file does not exist.") + kSixSpaces);
     QCOMPARE(opened.urls.size(), 1);

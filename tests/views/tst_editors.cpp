@@ -1,6 +1,7 @@
 // The delegates of the task table with their persistent editors, over a real
 // registry, model, filter and table; and the status line.
 
+#include "elidedlabel.h"
 #include "sitecatalogue.h"
 #include "taskregistry.h"
 #include "viewsfixture.h"
@@ -31,6 +32,12 @@
 #include <memory>
 
 namespace {
+
+// A tool tip as the user reads it.
+QString shownToolTip(const QString& toolTip)
+{
+    return Qt::mightBeRichText(toolTip) ? QTextDocumentFragment::fromHtml(toolTip).toPlainText() : toolTip;
+}
 
 // Counts the events of one type a widget receives.
 class EventCounter : public QObject
@@ -483,15 +490,27 @@ void TestEditors::pageTextNeverBecomesMarkup()
     QLabel* titleLabel = editor->label(QStringLiteral("titleLabel"));
     QTRY_COMPARE(titleLabel->text(), title);
     QCOMPARE(titleLabel->textFormat(), Qt::PlainText);
+
+    // A title wider than its place is cut with an ellipsis, not clipped; the
+    // label keeps the whole title, and its tool tip shows it.
+    const QString longTitle = QString(QStringLiteral("A very long title of a concert recording ")).repeated(8);
+    task->setTitle(longTitle);
+    const auto* elided = qobject_cast<ElidedLabel*>(titleLabel);
+    QVERIFY(elided);
+    QTRY_COMPARE(titleLabel->text(), longTitle);
+    QVERIFY(titleLabel->fontMetrics().horizontalAdvance(longTitle) > titleLabel->width());
+    QVERIFY(elided->shownText().endsWith(QChar(0x2026)));
+    QVERIFY(elided->fontMetrics().horizontalAdvance(elided->shownText()) <= titleLabel->contentsRect().width());
+    QCOMPARE(shownToolTip(titleLabel->toolTip()), longTitle);
+    task->setTitle(title);
+    QTRY_COMPARE(titleLabel->text(), title);
     QLabel* urlLabel = editor->label(QStringLiteral("urlContentLabel"));
     QVERIFY(!urlLabel->text().contains(QStringLiteral("<i>")));
     QVERIFY(urlLabel->text().contains(QStringLiteral("&lt;i&gt;")));
 
     // Tool tips show the texts as they stand, in both views, and a failure
     // names its reason beside the status text.
-    const auto shown = [](const QString& toolTip) {
-        return Qt::mightBeRichText(toolTip) ? QTextDocumentFragment::fromHtml(toolTip).toPlainText() : toolTip;
-    };
+    const auto shown = shownToolTip;
     const QString folder = m_dir->path() + QStringLiteral("/<b>bold</b> folder");
     task->setSavePath(folder);
     task->setResult(-998);
@@ -530,7 +549,7 @@ void TestEditors::clickOnThePictureOpensTheFile()
     QVERIFY(opened.urls.isEmpty());
     QTest::mouseClick(editor->label(QStringLiteral("playLabel")), Qt::LeftButton, Qt::NoModifier,
                       editor->label(QStringLiteral("playLabel"))->mapFrom(editor, inImage));
-    QCOMPARE(opened.urls, QList<QUrl>{ QUrl::fromLocalFile(file) });
+    QTRY_COMPARE(opened.urls, QList<QUrl>{ QUrl::fromLocalFile(file) });
 
     // An unfinished task has no file to play; a vanished file is reported.
     XThumbnailEditor* none = m_thumbnail->editorOf(keyOf(unfinished));
