@@ -420,6 +420,17 @@
     </message>
 </context>
 <context>
+    <name>PlayerOpener</name>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Die Datei existiert nicht.</translation>
+    </message>
+    <message>
+        <source>No program to play &quot;%1&quot; is available. Please install a video player.</source>
+        <translation>Es ist kein Programm zum Abspielen von „%1“ vorhanden. Bitte installieren Sie einen Videoplayer.</translation>
+    </message>
+</context>
+<context>
     <name>SearchBar</name>
     <message>
         <location filename="../src/feed/searchbar.cpp" line="+78"/>
@@ -1717,10 +1728,6 @@ Optionen:
         <location filename="../src/views/xthumbnaileditor.cpp" line="+227"/>
         <source>The file does not exist.</source>
         <translation>Die Datei existiert nicht.</translation>
-    </message>
-    <message>
-        <source>No program to play &quot;%1&quot; is available. Please install a video player.</source>
-        <translation>Es ist kein Programm zum Abspielen von „%1“ vorhanden. Bitte installieren Sie einen Videoplayer.</translation>
     </message>
 </context>
 <context>

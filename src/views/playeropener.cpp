@@ -50,6 +50,20 @@ PlayerOpener::Outcome PlayerOpener::lookUp(const QString& fileName)
     return Opened;
 }
 
+QString PlayerOpener::problemText(const QString& fileName, Outcome outcome)
+{
+    switch (outcome) {
+    case FileMissing:
+        return tr("The file does not exist.");
+    case NoPlayer:
+        return tr("No program to play \"%1\" is available. Please install a video player.")
+            .arg(QFileInfo(fileName).fileName());
+    case Opened:
+        break;
+    }
+    return QString();
+}
+
 void PlayerOpener::play(const QString& fileName)
 {
     auto* watcher = new QFutureWatcher<Outcome>(this);

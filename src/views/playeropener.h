@@ -20,6 +20,8 @@ public:
 
     // What play() finds, without opening anything; reads the disk.
     static Outcome lookUp(const QString& fileName);
+    // What the user is told of an outcome; empty for Opened.
+    static QString problemText(const QString& fileName, Outcome outcome);
 
 signals:
     void played(const QString& fileName, PlayerOpener::Outcome outcome);

@@ -248,11 +248,8 @@ void XThumbnailEditor::on_playClicked()
 // may be removed while a message is shown.
 void XThumbnailEditor::playEnded(const QString& fileName, PlayerOpener::Outcome outcome)
 {
-    if (outcome == PlayerOpener::FileMissing)
-        alert(tr("The file does not exist."));
-    else if (outcome == PlayerOpener::NoPlayer)
-        alert(tr("No program to play \"%1\" is available. Please install a video player.")
-                  .arg(QFileInfo(fileName).fileName()));
+    if (outcome != PlayerOpener::Opened)
+        alert(PlayerOpener::problemText(fileName, outcome));
 }
 
 void XThumbnailEditor::alert(const QString& text)
