@@ -1,5 +1,6 @@
 #include "segmentrequest.h"
 
+#include "contentrange.h"
 #include "ratebudget.h"
 
 #include <QLoggingCategory>
@@ -17,28 +18,6 @@ int s_retryPauseMs = 1000;
 // held back instead of taking in the whole segment at once.
 constexpr qint64 LimitedBuffer = 64 * 1024;
 constexpr int ReadAgainMs = 50;
-
-// Start offset of a "Content-Range: bytes a-b/total" header; -1 without a
-// well-formed one.
-qint64 contentRangeStart(const QNetworkReply* reply)
-{
-    const QByteArray value = reply->rawHeader("Content-Range").trimmed();
-    if (!value.startsWith("bytes "))
-        return -1;
-    const int dash = value.indexOf('-');
-    const int slash = value.indexOf('/');
-    if (dash < 0 || slash < dash)
-        return -1;
-    bool ok = false;
-    const qint64 start = value.mid(6, dash - 6).trimmed().toLongLong(&ok);
-    return ok ? start : -1;
-}
-
-bool isWebScheme(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
 
 } // namespace
 
@@ -62,7 +41,7 @@ SegmentRequest::SegmentRequest(const Sender& sender, const QUrl& url, qint64 off
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, [this] {
         ++m_attempts;
-        m_redirects = 0;
+        m_redirects.reset();
         send(m_url);
     });
     m_readTimer.setSingleShot(true);
@@ -77,7 +56,7 @@ SegmentRequest::~SegmentRequest()
 void SegmentRequest::start()
 {
     m_attempts = 1;
-    m_redirects = 0;
+    m_redirects.reset();
     send(m_url);
 }
 
@@ -103,7 +82,7 @@ void SegmentRequest::send(const QUrl& url)
         const QByteArray last = m_length > 0 ? QByteArray::number(m_offset + m_length - 1) : QByteArray();
         request.setRawHeader("Range", "bytes=" + QByteArray::number(m_offset) + '-' + last);
     }
-    if (!isWebScheme(url)) {
+    if (!RedirectPolicy::isWebUrl(url)) {
         emit failed(StreamError(StreamError::Redirects, url.toString()));
         return;
     }
@@ -130,7 +109,8 @@ bool SegmentRequest::acceptsAnswer(int status)
         m_skip = m_offset > 0 ? m_offset : 0;
         return true;
     }
-    if (status == 206 && contentRangeStart(m_reply) == qMax<qint64>(m_offset, 0)) {
+    const ContentRange range = ContentRange::parse(m_reply->rawHeader("Content-Range"));
+    if (status == 206 && range.isValid() && range.first() == qMax<qint64>(m_offset, 0)) {
         m_skip = 0;
         return true;
     }
@@ -188,17 +168,17 @@ void SegmentRequest::onFinished()
     if (status >= 300 && status < 400 && m_reply->error() == QNetworkReply::NoError) {
         const QUrl target = m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (!target.isEmpty()) {
-            const QUrl next = m_current.resolved(target);
+            const RedirectPolicy::Verdict verdict = m_redirects.next(m_current, target);
             release();
-            if (!isWebScheme(next)) {
-                emit failed(StreamError(StreamError::Redirects, next.toString()));
+            if (verdict == RedirectPolicy::NotWeb) {
+                emit failed(StreamError(StreamError::Redirects, m_redirects.target().toString()));
                 return;
             }
-            if (++m_redirects > MaxRedirects) {
+            if (verdict == RedirectPolicy::TooMany) {
                 emit failed(StreamError(StreamError::Redirects, m_url.toString()));
                 return;
             }
-            send(next);
+            send(m_redirects.target());
             return;
         }
     }
