@@ -18,6 +18,8 @@ int s_retryPauseMs = 1000;
 // held back instead of taking in the whole segment at once.
 constexpr qint64 LimitedBuffer = 64 * 1024;
 constexpr int ReadAgainMs = 50;
+// The most a declared length reserves ahead of the data.
+constexpr qint64 MaxReserved = 256 * 1024 * 1024;
 
 } // namespace
 
@@ -139,15 +141,22 @@ void SegmentRequest::readMore()
         const qint64 available = m_reply->bytesAvailable();
         const qint64 n = m_budget ? m_budget->take(available) : available;
         if (n > 0) {
-            QByteArray chunk = m_reply->read(n);
-            m_bodyBytes += chunk.size();
-            if (m_skip > 0) {
-                const int drop = int(qMin<qint64>(m_skip, chunk.size()));
-                chunk.remove(0, drop);
+            // Read straight into the body, sized once for the whole answer
+            // when the server names its length: a segment is not copied
+            // again and again as it grows.
+            if (m_data.isEmpty())
+                reserveBody();
+            const int old = m_data.size();
+            m_data.resize(old + int(n));
+            const int got = int(qMax<qint64>(0, m_reply->read(m_data.data() + old, n)));
+            m_data.resize(old + got);
+            m_bodyBytes += got;
+            const int drop = int(qMin<qint64>(qMax<qint64>(m_skip, 0), got));
+            if (drop > 0) {
+                m_data.remove(old, drop);
                 m_skip -= drop;
             }
-            m_data += chunk;
-            emit received(chunk.size());
+            emit received(got - drop);
         }
         if (m_reply->bytesAvailable() > 0) {
             if (!m_readTimer.isActive())
@@ -157,6 +166,14 @@ void SegmentRequest::readMore()
     }
     if (m_replyFinished)
         complete();
+}
+
+void SegmentRequest::reserveBody()
+{
+    const qint64 declared = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    const qint64 kept = declared - qMax<qint64>(m_skip, 0);
+    if (kept > 0 && kept <= MaxReserved)
+        m_data.reserve(int(kept));
 }
 
 void SegmentRequest::onFinished()

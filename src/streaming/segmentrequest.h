@@ -68,6 +68,7 @@ private:
     void retryOrFail(const StreamError& error);
     void release();
     void complete();
+    void reserveBody();
     bool acceptsAnswer(int status);
 
     Sender m_sender;

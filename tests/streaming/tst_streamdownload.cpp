@@ -36,6 +36,7 @@ private slots:
     void forms();
     void lowestQualityFetchesOnlyItsVariant();
     void faultsPerSegmentAreRetried();
+    void rangeAnswersAreChecked();
     void redirectToAnotherSchemeFails();
     void silentServerIsRetriedThenFails();
     void drmFailsAtOnce_data();
@@ -175,6 +176,43 @@ void TestStreamDownload::faultsPerSegmentAreRetried()
     QCOMPARE(segmentRequests("/s/v2_007.ts?moved=1").size(), 1);
     QCOMPARE(segmentRequests("/s/v2_002.ts").size(), 1);
     const double seconds = MediaFixture::duration(MediaFixture::probe(download->outputPath()));
+    QVERIFY2(qAbs(seconds - DemoWebStreams::Duration) <= 1.0, qPrintable(QString::number(seconds)));
+}
+
+// Byte ranges of one file (SegmentBase): a server that answers the whole
+// file gives the asked-for part of it; a 206 whose Content-Range does not
+// start at the asked-for byte is not taken, and the range is asked again.
+void TestStreamDownload::rangeAnswersAreChecked()
+{
+    DemoWebFault whole;
+    whole.match = "/s/base_a.mp4";
+    whole.ranged = 1;
+    whole.ignoreRange = true;
+    m_server.addFault(whole);
+    DemoWebFault wrong;
+    wrong.match = "/s/base_v.mp4";
+    wrong.ranged = 1;
+    wrong.times = 2;
+    wrong.badRange = true;
+    wrong.contentRange = "bytes 1-100/200";
+    m_server.addFault(wrong);
+
+    auto download = makeDownload();
+    QSignalSpy done(download.get(), &StreamDownload::finished);
+    download->start(QUrl(DemoWebStreams::manifestUrl("dash-base")));
+    QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty() || !download->error().text().isEmpty(), 90000);
+    QVERIFY2(!done.isEmpty(), qPrintable(download->error().text()));
+    // The two wrong answers were asked again: two ranges were requested twice.
+    QStringList ranges;
+    for (const DemoWebRequest& r : m_server.requests("/s/base_v.mp4"))
+        ranges << QString::fromLatin1(r.header("Range"));
+    QCOMPARE(ranges.size() - QSet<QString>(ranges.cbegin(), ranges.cend()).size(), 2);
+    const QList<DemoWebRequest> audio = m_server.requests("/s/base_a.mp4");
+    QVERIFY(std::all_of(audio.cbegin(), audio.cend(), [](const DemoWebRequest& r) { return r.status == 200; }));
+    const QJsonObject probe = MediaFixture::probe(download->outputPath());
+    QVERIFY2(!MediaFixture::stream(probe, "audio").isEmpty(), qPrintable(probeText(probe)));
+    QVERIFY2(!MediaFixture::stream(probe, "video").isEmpty(), qPrintable(probeText(probe)));
+    const double seconds = MediaFixture::duration(probe);
     QVERIFY2(qAbs(seconds - DemoWebStreams::Duration) <= 1.0, qPrintable(QString::number(seconds)));
 }
 
