@@ -296,7 +296,7 @@ int drive(const QString& workDir, int runs)
     qint64 before = 0;
     for (const QJsonValue& v : requestLog(port, false)) {
         const QJsonObject o = v.toObject();
-        if (o.value("url").toString().contains("/s/bench/seg") && o.value("complete").toBool())
+        if (o.value("url").toString().contains("/s/bench/seg"))
             before += o.value("bodyBytesSent").toVariant().toLongLong();
     }
     // What the killed client had kept: the segments its journal names.
@@ -309,24 +309,34 @@ int drive(const QString& workDir, int runs)
         kept += QFileInfo(streamDir + QLatin1Char('/') + segments.value(i)).size();
     requestLog(port, true);
     const ClientRun second = runClient(port, manifest, resumed);
+    // Everything the resume was sent: playlist and segments, complete or not.
     qint64 after = 0;
     for (const QJsonValue& v : requestLog(port, false)) {
         const QJsonObject o = v.toObject();
-        if (o.value("url").toString().contains("/s/bench/seg"))
+        if (o.value("url").toString().contains("/s/bench/"))
             after += o.value("bodyBytesSent").toVariant().toLongLong();
     }
-    const qint64 missing = total - before;
-    const qint64 lacking = total - kept;
-    out() << QStringLiteral("resume after a kill at half way: the server had sent %1 of %2 segment bytes, the killed "
-                            "client had kept %3; the resume transferred %4: %5 % more than the bytes never sent, "
-                            "%6 % more than the bytes the file lacked%7")
-                 .arg(before)
+    // The missing half: the segments the killed client had not kept.
+    const qint64 missingHalf = total - kept;
+    const qint64 neverSent = total - before;
+    const QString joinedResume = outDir + QStringLiteral("/resume.mp4");
+    out() << QStringLiteral("resume after a kill at half way (%1 of %2 segments kept): the missing half is %3 of %4 "
+                            "segment bytes; the resume transferred %5, %6 % more than the missing half (goal: at "
+                            "most 5 %); %7 s of video in the result%8")
+                 .arg(state.tracks.value(0).done.size())
+                 .arg(segments.size())
+                 .arg(missingHalf)
                  .arg(total)
-                 .arg(kept)
                  .arg(after)
-                 .arg(missing > 0 ? 100.0 * double(after - missing) / double(missing) : 0.0, 0, 'f', 2)
-                 .arg(lacking > 0 ? 100.0 * double(after - lacking) / double(lacking) : 0.0, 0, 'f', 2)
+                 .arg(missingHalf > 0 ? 100.0 * double(after - missingHalf) / double(missingHalf) : 0.0, 0, 'f', 2)
+                 .arg(probeSeconds(joinedResume), 0, 'f', 1)
                  .arg(second.ok ? QString() : QStringLiteral(" (the resume FAILED)"))
+          << Qt::endl;
+    out() << QStringLiteral("sent to the killed client but not kept (segments on their way or waiting for their "
+                            "turn in memory): %1 bytes; the resume transferred %2 % more than the segment bytes the "
+                            "server had not sent before the kill")
+                 .arg(before - kept)
+                 .arg(neverSent > 0 ? 100.0 * double(after - neverSent) / double(neverSent) : 0.0, 0, 'f', 2)
           << Qt::endl;
     server.kill();
     server.waitForFinished(5000);

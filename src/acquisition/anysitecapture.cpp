@@ -1,5 +1,6 @@
 #include "anysitecapture.h"
 
+#include "redirectpolicy.h"
 #include "sitecatalogue.h"
 #include "xpref_videowebsite.h"
 
@@ -12,9 +13,7 @@ namespace {
 
 bool isWebAddress(const QString& address)
 {
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return RedirectPolicy::isWebUrl(QUrl(address));
 }
 
 QString metaContent(QWebFrame* frame, const QString& property)
@@ -39,9 +38,7 @@ bool AnySiteCapture::appliesTo(const QString& pageUrl)
 
 bool AnySiteCapture::acceptsAddress(const QString& address)
 {
-    if (isVideoPageUrl(address))
-        return isSupportedSite(address);
-    return XPref_VideoWebSite::instance()->anySite() && isWebAddress(address);
+    return acceptsVideoAddress(address, XPref_VideoWebSite::instance()->anySite());
 }
 
 bool AnySiteCapture::isMediaAddress(const QString& address)

@@ -1,6 +1,7 @@
 #include "sitecatalogue.h"
 
 #include "sitehosts.h"
+#include "redirectpolicy.h"
 
 #include <wfpref.h>
 
@@ -113,6 +114,13 @@ bool isSupportedSite(const QString& address)
     if (a.contains(str(VIMEO_PREFIX)))
         return false;
     return !a.contains(str(REVVER_DOMAIN));
+}
+
+bool acceptsVideoAddress(const QString& address, bool anySite)
+{
+    if (isVideoPageUrl(address))
+        return isSupportedSite(address);
+    return anySite && RedirectPolicy::isWebUrl(QUrl(address));
 }
 
 bool isStreamUrl(const QString& pageUrl, const QString& candidate)

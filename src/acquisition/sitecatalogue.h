@@ -28,6 +28,11 @@ bool isVideoPageUrl(const QString& address);
 // fetch), true for every other address.
 bool isSupportedSite(const QString& address);
 
+// Whether an intake road takes `address`: a video page of a supported site,
+// or, when videos of any site are wanted (`anySite`), any other http or https
+// address.
+bool acceptsVideoAddress(const QString& address, bool anySite);
+
 // True when `candidate`, a request made while `pageUrl` is loading, is the
 // video stream of that page. Both texts are compared as they are.
 bool isStreamUrl(const QString& pageUrl, const QString& candidate);

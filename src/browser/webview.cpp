@@ -5,12 +5,14 @@
 #include "webviewsupport.h"
 
 #include <sitecatalogue.h>
+#include <xpref_videowebsite.h>
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWebFrame>
+#include <QWebElement>
 #include <QWebHitTestResult>
 #include <QWebSettings>
 #include <QWheelEvent>
@@ -75,7 +77,7 @@ void WebView::downloadRequested(const QNetworkRequest& request)
     QString address = request.url().toString();
     if (address.isEmpty())
         address = url().toString();
-    if (isVideoPageUrl(address))
+    if (acceptsVideoAddress(address, XPref_VideoWebSite::instance()->anySite()))
         emit on_download_video(address);
 }
 
@@ -89,10 +91,31 @@ void WebView::downloadAllVideos()
 {
 }
 
+// What "Download Video" hands on for the place under the pointer: a link the
+// intake takes; elsewhere, with "Find videos on any site" on, the page shown
+// when it shows a video (a <video> element, or one named by its og:video
+// meta tag): the capture finds the video there, as for a page address given
+// to the intake. The engine draws no <video> element, so the whole page
+// stands for it.
+QString WebView::videoUnder(const QWebHitTestResult& hit) const
+{
+    const bool anySite = XPref_VideoWebSite::instance()->anySite();
+    const QString link = hit.linkUrl().toString();
+    if (!link.isEmpty())
+        return acceptsVideoAddress(link, anySite) ? link : QString();
+    if (!anySite)
+        return QString();
+    const QWebElement video = m_page->mainFrame()->findFirstElement(
+        QStringLiteral("video, meta[property=\"og:video\"], meta[name=\"og:video\"]"));
+    const QString page = url().toString();
+    return !video.isNull() && acceptsVideoAddress(page, anySite) ? page : QString();
+}
+
 void WebView::contextMenuEvent(QContextMenuEvent* event)
 {
     const QWebHitTestResult hit = m_page->mainFrame()->hitTestContent(event->pos());
-    if (hit.linkUrl().isEmpty())
+    const QString video = videoUnder(hit);
+    if (hit.linkUrl().isEmpty() && video.isEmpty())
         return;
 
     // Points the page's link actions at the link under the pointer.
@@ -101,19 +124,18 @@ void WebView::contextMenuEvent(QContextMenuEvent* event)
     QMenu* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
 
-    QAction* openLink = m_page->action(QWebPage::OpenLink);
-    openLink->setText(tr("Open Link"));
-    menu->addAction(openLink);
-    menu->addSeparator();
-    QAction* copyLink = m_page->action(QWebPage::CopyLinkToClipboard);
-    copyLink->setText(tr("Copy Link"));
-    menu->addAction(copyLink);
-
-    const QString link = hit.linkUrl().toString();
-    if (isVideoPageUrl(link) && isSupportedSite(link)) {
-        QAction* download = m_page->action(QWebPage::DownloadLinkToDisk);
-        download->setText(tr("Download Video"));
-        menu->addAction(download);
+    if (!hit.linkUrl().isEmpty()) {
+        QAction* openLink = m_page->action(QWebPage::OpenLink);
+        openLink->setText(tr("Open Link"));
+        menu->addAction(openLink);
+        menu->addSeparator();
+        QAction* copyLink = m_page->action(QWebPage::CopyLinkToClipboard);
+        copyLink->setText(tr("Copy Link"));
+        menu->addAction(copyLink);
+    }
+    if (!video.isEmpty()) {
+        QAction* download = menu->addAction(tr("Download Video"));
+        connect(download, &QAction::triggered, this, [this, video] { emit on_download_video(video); });
     }
     menu->popup(event->globalPos());
     event->accept();

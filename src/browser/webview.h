@@ -6,12 +6,16 @@
 #include <QUrl>
 #include <QWebView>
 
+class QWebHitTestResult;
 class WebPage;
 
-// The mini browser's web view. Its link menu offers "Download Video" for
-// links to video pages of supported sites, and such requests go up as
-// on_download_video(). Control + wheel zooms the text; the extra mouse
-// buttons go back and forward.
+// The mini browser's web view. Its menu offers "Download Video" for the
+// addresses the intake takes: links to video pages of supported sites, and
+// with "Find videos on any site" on, links of any site and, elsewhere on a
+// page that shows a video, the page. Such requests go up as
+// on_download_video().
+// Control + wheel zooms the text; the extra mouse buttons go back and
+// forward.
 class WebView : public QWebView
 {
     Q_OBJECT
@@ -52,6 +56,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QString videoUnder(const QWebHitTestResult& hit) const;
+
     QUrl m_initialUrl;
     int m_progress = 0;
     WebPage* m_page = nullptr;

@@ -1,5 +1,6 @@
 #include "segmentrequest.h"
 
+#include "contentrange.h"
 #include "ratebudget.h"
 
 #include <QLoggingCategory>
@@ -17,28 +18,8 @@ int s_retryPauseMs = 1000;
 // held back instead of taking in the whole segment at once.
 constexpr qint64 LimitedBuffer = 64 * 1024;
 constexpr int ReadAgainMs = 50;
-
-// Start offset of a "Content-Range: bytes a-b/total" header; -1 without a
-// well-formed one.
-qint64 contentRangeStart(const QNetworkReply* reply)
-{
-    const QByteArray value = reply->rawHeader("Content-Range").trimmed();
-    if (!value.startsWith("bytes "))
-        return -1;
-    const int dash = value.indexOf('-');
-    const int slash = value.indexOf('/');
-    if (dash < 0 || slash < dash)
-        return -1;
-    bool ok = false;
-    const qint64 start = value.mid(6, dash - 6).trimmed().toLongLong(&ok);
-    return ok ? start : -1;
-}
-
-bool isWebScheme(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
+// The most a declared length reserves ahead of the data.
+constexpr qint64 MaxReserved = 256 * 1024 * 1024;
 
 } // namespace
 
@@ -62,7 +43,7 @@ SegmentRequest::SegmentRequest(const Sender& sender, const QUrl& url, qint64 off
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, [this] {
         ++m_attempts;
-        m_redirects = 0;
+        m_redirects.reset();
         send(m_url);
     });
     m_readTimer.setSingleShot(true);
@@ -77,7 +58,7 @@ SegmentRequest::~SegmentRequest()
 void SegmentRequest::start()
 {
     m_attempts = 1;
-    m_redirects = 0;
+    m_redirects.reset();
     send(m_url);
 }
 
@@ -103,7 +84,7 @@ void SegmentRequest::send(const QUrl& url)
         const QByteArray last = m_length > 0 ? QByteArray::number(m_offset + m_length - 1) : QByteArray();
         request.setRawHeader("Range", "bytes=" + QByteArray::number(m_offset) + '-' + last);
     }
-    if (!isWebScheme(url)) {
+    if (!RedirectPolicy::isWebUrl(url)) {
         emit failed(StreamError(StreamError::Redirects, url.toString()));
         return;
     }
@@ -130,7 +111,8 @@ bool SegmentRequest::acceptsAnswer(int status)
         m_skip = m_offset > 0 ? m_offset : 0;
         return true;
     }
-    if (status == 206 && contentRangeStart(m_reply) == qMax<qint64>(m_offset, 0)) {
+    const ContentRange range = ContentRange::parse(m_reply->rawHeader("Content-Range"));
+    if (status == 206 && range.isValid() && range.first() == qMax<qint64>(m_offset, 0)) {
         m_skip = 0;
         return true;
     }
@@ -159,15 +141,22 @@ void SegmentRequest::readMore()
         const qint64 available = m_reply->bytesAvailable();
         const qint64 n = m_budget ? m_budget->take(available) : available;
         if (n > 0) {
-            QByteArray chunk = m_reply->read(n);
-            m_bodyBytes += chunk.size();
-            if (m_skip > 0) {
-                const int drop = int(qMin<qint64>(m_skip, chunk.size()));
-                chunk.remove(0, drop);
+            // Read straight into the body, sized once for the whole answer
+            // when the server names its length: a segment is not copied
+            // again and again as it grows.
+            if (m_data.isEmpty())
+                reserveBody();
+            const int old = m_data.size();
+            m_data.resize(old + int(n));
+            const int got = int(qMax<qint64>(0, m_reply->read(m_data.data() + old, n)));
+            m_data.resize(old + got);
+            m_bodyBytes += got;
+            const int drop = int(qMin<qint64>(qMax<qint64>(m_skip, 0), got));
+            if (drop > 0) {
+                m_data.remove(old, drop);
                 m_skip -= drop;
             }
-            m_data += chunk;
-            emit received(chunk.size());
+            emit received(got - drop);
         }
         if (m_reply->bytesAvailable() > 0) {
             if (!m_readTimer.isActive())
@@ -179,6 +168,14 @@ void SegmentRequest::readMore()
         complete();
 }
 
+void SegmentRequest::reserveBody()
+{
+    const qint64 declared = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    const qint64 kept = declared - qMax<qint64>(m_skip, 0);
+    if (kept > 0 && kept <= MaxReserved)
+        m_data.reserve(int(kept));
+}
+
 void SegmentRequest::onFinished()
 {
     if (!m_reply)
@@ -188,17 +185,17 @@ void SegmentRequest::onFinished()
     if (status >= 300 && status < 400 && m_reply->error() == QNetworkReply::NoError) {
         const QUrl target = m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (!target.isEmpty()) {
-            const QUrl next = m_current.resolved(target);
+            const RedirectPolicy::Verdict verdict = m_redirects.next(m_current, target);
             release();
-            if (!isWebScheme(next)) {
-                emit failed(StreamError(StreamError::Redirects, next.toString()));
+            if (verdict == RedirectPolicy::NotWeb) {
+                emit failed(StreamError(StreamError::Redirects, m_redirects.target().toString()));
                 return;
             }
-            if (++m_redirects > MaxRedirects) {
+            if (verdict == RedirectPolicy::TooMany) {
                 emit failed(StreamError(StreamError::Redirects, m_url.toString()));
                 return;
             }
-            send(next);
+            send(m_redirects.target());
             return;
         }
     }

@@ -1,6 +1,7 @@
 #ifndef TAVRIO_SEGMENTREQUEST_H
 #define TAVRIO_SEGMENTREQUEST_H
 
+#include "redirectpolicy.h"
 #include "streamerror.h"
 
 #include <QByteArray>
@@ -19,8 +20,9 @@ class RateBudget;
 // initialisation section, an index or a segment (a byte range of a file, or
 // all of it). Each request has its own retries: a broken or short transfer,
 // an error status, and a transfer that receives nothing for StallMs are
-// tried again after a short pause, up to MaxAttempts times. Redirects are
-// followed to http and https only, at most MaxRedirects times. Reads draw on
+// tried again after a short pause, up to MaxAttempts times. Redirects follow
+// the download task's RedirectPolicy (http and https only, at most
+// RedirectPolicy::MaxRedirects in a row). Reads draw on
 // the download's RateBudget, so parallel requests share one speed limit.
 class SegmentRequest : public QObject
 {
@@ -31,7 +33,6 @@ public:
     using Sender = std::function<QNetworkReply*(const QNetworkRequest&)>;
 
     static constexpr int MaxAttempts = 6;
-    static constexpr int MaxRedirects = 20;
     static constexpr int StallMs = 60000;
 
     SegmentRequest(const Sender& sender, const QUrl& url, qint64 offset, qint64 length, RateBudget* budget,
@@ -67,6 +68,7 @@ private:
     void retryOrFail(const StreamError& error);
     void release();
     void complete();
+    void reserveBody();
     bool acceptsAnswer(int status);
 
     Sender m_sender;
@@ -82,7 +84,7 @@ private:
     qint64 m_bodyBytes = 0;  // body bytes of this answer read so far
     bool m_replyFinished = false;
     int m_attempts = 0;
-    int m_redirects = 0;
+    RedirectPolicy m_redirects;
     QTimer m_stallTimer;
     QTimer m_retryTimer;
     QTimer m_readTimer;

@@ -3,6 +3,7 @@
 #include "aes128.h"
 #include "dashmanifest.h"
 #include "hlsplaylist.h"
+#include "joinfeed.h"
 #include "mp4index.h"
 #include "streamjoiner.h"
 #include "streamquality.h"
@@ -14,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 Q_LOGGING_CATEGORY(lcStream, "tavrio.streaming")
@@ -46,6 +48,24 @@ double startOf(const StreamTrack& track, int index)
 
 } // namespace
 
+// One join thread's shared state: the feed it reads the growing files
+// through, and its result. The thread holds it too, so a stopped join may
+// end on its own after the download has let go of it.
+struct StreamDownload::JoinRun
+{
+    explicit JoinRun(int files)
+        : feed(files)
+    {
+    }
+
+    JoinFeed feed;
+    QStringList inputs;
+    QString target;
+    StreamError error;
+    QString extension;
+    bool ended = false; // the thread has ended (set on the download's thread)
+};
+
 StreamDownload::StreamDownload(const SegmentRequest::Sender& sender, const Namer& namer, QObject* parent)
     : QObject(parent)
     , m_sender(sender)
@@ -58,8 +78,9 @@ StreamDownload::StreamDownload(const SegmentRequest::Sender& sender, const Namer
 StreamDownload::~StreamDownload()
 {
     stop();
-    if (m_joinThread)
-        m_joinThread->wait();
+    retireJoin();
+    for (const std::unique_ptr<QThread>& thread : m_retiredJoins)
+        thread->wait();
 }
 
 QString StreamDownload::workFolder(const QString& outputPath)
@@ -102,6 +123,7 @@ SegmentRequest* StreamDownload::request(const QUrl& url, qint64 offset, qint64 l
 
 void StreamDownload::start(const QUrl& manifest)
 {
+    retireJoin();
     m_running = true;
     m_live = false;
     m_recordingEnded = false;
@@ -122,8 +144,10 @@ void StreamDownload::stop()
     const bool wasRunning = m_running && !m_joining;
     if (wasRunning)
         spillHeld();
-    if (!m_joining)
+    if (!m_joining) {
         m_running = false;
+        retireJoin();
+    }
     const QList<SegmentRequest*> requests = findChildren<SegmentRequest*>(QString(), Qt::FindDirectChildrenOnly);
     for (SegmentRequest* r : requests)
         delete r;
@@ -348,6 +372,7 @@ void StreamDownload::openTracks()
     }
     m_resume = StreamState();
     writeJournal();
+    startJoin();
     if (m_live)
         m_liveTimer.start(qMax(1000, int(m_tracks.first().media.targetDuration * 1000)));
     m_initsRunning = 0;
@@ -538,8 +563,15 @@ void StreamDownload::spillHeld()
     }
 }
 
-// Appends the finished leading segments to the track's growing file.
+// Appends the finished leading segments to the track's growing file, and
+// lets the join read them.
 void StreamDownload::advance(int t)
+{
+    appendReady(t);
+    publish(t);
+}
+
+void StreamDownload::appendReady(int t)
 {
     Track& track = m_tracks[t];
     if (track.media.hasInit && track.state.appendedBytes == 0)
@@ -588,9 +620,17 @@ void StreamDownload::writeJournal()
 {
     if (m_outputPath.isEmpty())
         return;
-    QSaveFile journal(workFolder(m_outputPath) + QLatin1Char('/') + QLatin1String(JournalName));
+    // Written beside and renamed over the old one, so that a kill leaves the
+    // old or the new journal whole. Not synced to the disk: it is written
+    // for every segment on this thread, and after a power loss the growing
+    // file it describes may be shorter anyway (the resume then starts anew).
+    const QString path = workFolder(m_outputPath) + QLatin1Char('/') + QLatin1String(JournalName);
+    const QString next = path + QStringLiteral(".new");
+    QFile journal(next);
     const QByteArray text = state().toText().toLatin1();
-    if (!journal.open(QIODevice::WriteOnly) || journal.write(text) != text.size() || !journal.commit())
+    const bool written = journal.open(QIODevice::WriteOnly | QIODevice::Truncate) && journal.write(text) == text.size();
+    journal.close();
+    if (!written || std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) != 0)
         qCWarning(lcStream) << "cannot write the journal of" << m_outputPath;
 }
 
@@ -716,47 +756,105 @@ void StreamDownload::finishRecording()
     join();
 }
 
+// Starts a join thread over the growing files from their beginning; it
+// reads what is appended as it is appended, and ends when join() says the
+// files are complete.
+void StreamDownload::startJoin()
+{
+    retireJoin();
+    // Partial joins of a stopped run or of a killed process.
+    QDir folder(workFolder(m_outputPath));
+    for (const QString& name : folder.entryList({QStringLiteral("joined*")}, QDir::Files))
+        folder.remove(name);
+    auto run = std::make_shared<JoinRun>(m_tracks.size());
+    for (const Track& t : qAsConst(m_tracks))
+        run->inputs.append(t.prefixPath);
+    run->target = workFolder(m_outputPath) + QStringLiteral("/joined-%1").arg(++m_joinRuns);
+    m_join = run;
+    for (int t = 0; t < m_tracks.size(); ++t)
+        publish(t);
+    m_joinThread.reset(QThread::create([run] {
+        QString format;
+        run->error = StreamJoiner::join(run->inputs, run->target, QStringLiteral("mp4"), &format, &run->feed);
+        run->extension = format == QLatin1String("mp4") ? QStringLiteral("mp4") : QStringLiteral("mkv");
+    }));
+    // A stopped join's signal may still be on its way: only this run's counts.
+    connect(m_joinThread.get(), &QThread::finished, this, [this, run] {
+        if (run == m_join)
+            onJoinEnded();
+    });
+    m_joinThread->start();
+}
+
+// Stops the join thread without waiting for it: it ends on its own, and is
+// waited for (if ever) by the destructor.
+void StreamDownload::retireJoin()
+{
+    if (m_joinThread) {
+        disconnect(m_joinThread.get(), nullptr, this, nullptr);
+        m_retiredJoins.push_back(std::move(m_joinThread));
+    }
+    if (m_join)
+        m_join->feed.abort();
+    m_join.reset();
+    m_retiredJoins.erase(std::remove_if(m_retiredJoins.begin(), m_retiredJoins.end(),
+                                        [](const std::unique_ptr<QThread>& thread) { return thread->isFinished(); }),
+                         m_retiredJoins.end());
+}
+
+void StreamDownload::publish(int t)
+{
+    if (m_join)
+        m_join->feed.setAvailable(t, m_tracks.at(t).state.appendedBytes);
+}
+
 void StreamDownload::join()
 {
     if (m_joining)
         return;
     m_joining = true;
     m_liveTimer.stop();
-    QStringList inputs;
-    for (const Track& t : qAsConst(m_tracks))
-        if (t.state.appendedBytes > 0)
-            inputs.append(t.prefixPath);
-    if (inputs.isEmpty()) {
+    const bool anyMedia = std::any_of(m_tracks.cbegin(), m_tracks.cend(),
+                                      [](const Track& t) { return t.state.appendedBytes > 0; });
+    if (!anyMedia) {
         m_joining = false;
         fail(StreamError(StreamError::NoMedia));
         return;
     }
-    m_joinTarget = workFolder(m_outputPath) + QStringLiteral("/joined");
-    const QString target = m_joinTarget;
-    m_joinThread.reset(QThread::create([this, inputs, target] {
-        QString format;
-        m_joinError = StreamJoiner::join(inputs, target, QStringLiteral("mp4"), &format);
-        m_joinExtension = format == QLatin1String("mp4") ? QStringLiteral("mp4") : QStringLiteral("mkv");
-    }));
-    connect(m_joinThread.get(), &QThread::finished, this, &StreamDownload::onJoined);
-    m_joinThread->start();
+    // A join that ended early has failed on the way: once more over the
+    // complete files.
+    if (!m_join || m_join->ended)
+        startJoin();
+    for (int t = 0; t < m_tracks.size(); ++t)
+        publish(t);
+    m_join->feed.finish();
+}
+
+void StreamDownload::onJoinEnded()
+{
+    m_joinThread->wait();
+    m_join->ended = true;
+    if (m_joining)
+        onJoined();
+    else
+        qCWarning(lcStream).noquote() << "the join along the download failed:" << m_join->error.detail();
 }
 
 void StreamDownload::onJoined()
 {
-    m_joinThread->wait();
     m_joining = false;
-    if (m_joinError.isError()) {
+    const std::shared_ptr<JoinRun> run = m_join;
+    if (run->error.isError()) {
         m_running = true;
-        fail(m_joinError);
+        fail(run->error);
         return;
     }
-    const QString ext = m_joinExtension;
+    const QString ext = run->extension;
     QString final = m_outputPath;
     if (QFileInfo(m_outputPath).suffix() != ext)
         final = m_namer(ext);
     QFile::remove(final);
-    if (!QFile::rename(m_joinTarget, final)) {
+    if (!QFile::rename(run->target, final)) {
         m_running = true;
         fail(StreamError(StreamError::Disk, final));
         return;

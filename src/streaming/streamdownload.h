@@ -20,7 +20,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class JoinFeed;
 class QThread;
 
 // Downloads a segmented stream (an HLS playlist or a static DASH manifest)
@@ -36,8 +38,13 @@ class QThread;
 // a stop writes the waiting ones into the work folder. AES-128 segments are decrypted as they
 // arrive. Progress is kept in a StreamState (also written to the work
 // folder's journal on every change), so that a new start with that state
-// continues with the missing segments only. At the end the tracks are
-// joined into an MP4 file without re-encoding, off the GUI thread.
+// continues with the missing segments only. The tracks are joined into an
+// MP4 file without re-encoding, off the GUI thread, while they grow: a join
+// thread reads the growing files as far as their segments are appended, so
+// that at the end only the tail and the trailer are left. Each start joins
+// afresh from the beginning of the growing files (a resumed download's
+// earlier part included), so a stop or a kill loses no more than the join's
+// time.
 //
 // A live playlist (no end tag) is recorded, reloading it every target
 // duration, until finishRecording(); what has arrived by then is joined.
@@ -124,11 +131,17 @@ private:
     void onSegment(int t, int i, SegmentRequest* r);
     bool decrypt(const StreamTrack& media, const StreamSegment& s, QByteArray* data);
     void advance(int t);
+    void appendReady(int t);
     void writeJournal();
     bool allDone() const;
     void reloadLive();
     void onLivePlaylist(int t, SegmentRequest* r);
+    struct JoinRun;
+    void startJoin();
+    void retireJoin();
+    void publish(int t);
     void join();
+    void onJoinEnded();
     void onJoined();
     void countBytes(qint64 n);
     QString segmentPath(int t, int i) const;
@@ -157,10 +170,10 @@ private:
     QElapsedTimer m_speedClock;
     qint64 m_speedWindow = 0;
     int m_speed = 0;
+    std::shared_ptr<JoinRun> m_join;       // the join of this run
     std::unique_ptr<QThread> m_joinThread;
-    StreamError m_joinError;
-    QString m_joinTarget;
-    QString m_joinExtension;
+    std::vector<std::unique_ptr<QThread>> m_retiredJoins; // stopped, ending on their own
+    int m_joinRuns = 0;
 };
 
 #endif // TAVRIO_STREAMDOWNLOAD_H

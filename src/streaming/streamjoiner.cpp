@@ -1,5 +1,7 @@
 #include "streamjoiner.h"
 
+#include "joinfeed.h"
+
 #include <QFile>
 #include <QVector>
 
@@ -12,8 +14,11 @@ extern "C" {
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
+
+constexpr int GrowingBuffer = 256 * 1024;
 
 QString avText(int code)
 {
@@ -22,9 +27,36 @@ QString avText(int code)
     return QString::fromUtf8(buffer);
 }
 
+// An input read while it grows: only the bytes the feed calls readable, in
+// order, never seeking (the demuxers read it as they would read a pipe).
+struct GrowingFile
+{
+    QFile file;
+    JoinFeed* feed = nullptr;
+    int index = 0;
+    qint64 position = 0;
+};
+
+int readGrowing(void* opaque, uint8_t* buffer, int size)
+{
+    auto* growing = static_cast<GrowingFile*>(opaque);
+    const qint64 available = growing->feed->waitBeyond(growing->index, growing->position);
+    if (available < 0)
+        return AVERROR_EXIT;
+    if (available <= growing->position)
+        return AVERROR_EOF;
+    const qint64 n = growing->file.read(reinterpret_cast<char*>(buffer), qMin<qint64>(size, available - growing->position));
+    if (n <= 0)
+        return AVERROR(EIO);
+    growing->position += n;
+    return int(n);
+}
+
 struct Input
 {
     AVFormatContext* context = nullptr;
+    std::unique_ptr<GrowingFile> growing;
+    AVIOContext* io = nullptr;   // the growing file's reader
     QVector<int> map;            // input stream -> output stream, -1: dropped
     bool ended = false;
     AVPacket* pending = nullptr; // the next packet, read ahead
@@ -39,11 +71,15 @@ struct Output
     QVector<int64_t> shift;
 };
 
-void closeInputs(QVector<Input>& inputs)
+void closeInputs(std::vector<Input>& inputs)
 {
     for (Input& in : inputs) {
         av_packet_free(&in.pending);
         avformat_close_input(&in.context);
+        if (in.io) {
+            av_freep(&in.io->buffer);
+            avio_context_free(&in.io);
+        }
     }
 }
 
@@ -74,24 +110,67 @@ bool readAhead(Input& in)
     return false;
 }
 
-StreamError openInputs(const QStringList& paths, QVector<Input>* inputs)
+// Prepares an input to be read through the feed instead of by its name.
+StreamError openGrowing(const QString& path, JoinFeed* feed, int index, Input* in)
 {
-    for (const QString& path : paths) {
-        Input in;
+    in->growing = std::make_unique<GrowingFile>();
+    in->growing->feed = feed;
+    in->growing->index = index;
+    in->growing->file.setFileName(path);
+    if (!in->growing->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return StreamError(StreamError::Disk, path);
+    auto* buffer = static_cast<unsigned char*>(av_malloc(GrowingBuffer));
+    in->io = buffer ? avio_alloc_context(buffer, GrowingBuffer, 0, in->growing.get(), readGrowing, nullptr, nullptr)
+                    : nullptr;
+    in->context = in->io ? avformat_alloc_context() : nullptr;
+    if (!in->context) {
+        if (!in->io)
+            av_free(buffer);
+        return StreamError(StreamError::Join, QStringLiteral("out of memory"));
+    }
+    in->io->seekable = 0;
+    in->context->pb = in->io;
+    return StreamError();
+}
+
+// With a feed, input i is the feed's file i; one that stayed empty until
+// the feed finished (a live recording stopped before its first segment) is
+// left out.
+StreamError openInputs(const QStringList& paths, JoinFeed* feed, std::vector<Input>* inputs)
+{
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
+        if (feed) {
+            const qint64 available = feed->waitBeyond(i, 0);
+            if (available < 0)
+                return StreamError(StreamError::Join, QStringLiteral("stopped"));
+            if (available == 0)
+                continue;
+        }
+        inputs->emplace_back();
+        Input& in = inputs->back();
+        in.pending = av_packet_alloc();
+        if (!in.pending)
+            return StreamError(StreamError::Join, QStringLiteral("out of memory"));
+        if (feed) {
+            const StreamError error = openGrowing(path, feed, i, &in);
+            if (error.isError())
+                return error;
+        }
         const QByteArray name = QFile::encodeName(path);
         int rc = avformat_open_input(&in.context, name.constData(), nullptr, nullptr);
         if (rc < 0)
             return StreamError(StreamError::Join, path + QStringLiteral(": ") + avText(rc));
-        inputs->append(in);
-        rc = avformat_find_stream_info(inputs->last().context, nullptr);
+        rc = avformat_find_stream_info(in.context, nullptr);
         if (rc < 0)
             return StreamError(StreamError::Join, path + QStringLiteral(": ") + avText(rc));
-        inputs->last().pending = av_packet_alloc();
     }
+    if (inputs->empty())
+        return StreamError(StreamError::NoMedia);
     return StreamError();
 }
 
-StreamError openOutput(QVector<Input>& inputs, const QString& path, const char* format, Output* out)
+StreamError openOutput(std::vector<Input>& inputs, const QString& path, const char* format, Output* out)
 {
     const QByteArray name = QFile::encodeName(path);
     int rc = avformat_alloc_output_context2(&out->context, nullptr, format, name.constData());
@@ -163,11 +242,11 @@ int writePacket(Input& in, Output& out)
     return av_interleaved_write_frame(out.context, packet);
 }
 
-StreamError joinOnce(const QStringList& paths, const QString& output, const char* format)
+StreamError joinOnce(const QStringList& paths, const QString& output, const char* format, JoinFeed* feed)
 {
-    QVector<Input> inputs;
+    std::vector<Input> inputs;
     Output out;
-    StreamError error = openInputs(paths, &inputs);
+    StreamError error = openInputs(paths, feed, &inputs);
     if (!error.isError())
         error = openOutput(inputs, output, format, &out);
     if (!error.isError()) {
@@ -195,6 +274,8 @@ StreamError joinOnce(const QStringList& paths, const QString& output, const char
             }
             readAhead(*next);
         }
+        if (!error.isError() && feed && feed->isAborted())
+            error = StreamError(StreamError::Join, QStringLiteral("stopped"));
         if (!error.isError()) {
             const int rc = av_write_trailer(out.context);
             if (rc < 0)
@@ -211,14 +292,14 @@ StreamError joinOnce(const QStringList& paths, const QString& output, const char
 } // namespace
 
 StreamError StreamJoiner::join(const QStringList& inputs, const QString& output, const QString& format,
-                               QString* usedFormat)
+                               QString* usedFormat, JoinFeed* feed)
 {
     const QByteArray name = format.toLatin1();
-    StreamError error = joinOnce(inputs, output, name.constData());
+    StreamError error = joinOnce(inputs, output, name.constData(), feed);
     QString used = format;
-    if (error.code() == StreamError::Join && format != QLatin1String("matroska")) {
+    if (error.code() == StreamError::Join && format != QLatin1String("matroska") && !(feed && feed->isAborted())) {
         used = QStringLiteral("matroska");
-        error = joinOnce(inputs, output, "matroska");
+        error = joinOnce(inputs, output, "matroska", feed);
     }
     if (usedFormat)
         *usedFormat = used;

@@ -4,6 +4,7 @@
 // "Download Video", and the error page.
 
 #include "demowebserver.h"
+#include "demowebstreams.h"
 #include "minibrowsernetworkaccessmanager.h"
 #include "networkaccessmanager.h"
 #include "webpage.h"
@@ -12,6 +13,7 @@
 #include "xwebview.h"
 
 #include <xpref_network.h>
+#include <xpref_videowebsite.h>
 
 #include <QAction>
 #include <QApplication>
@@ -106,7 +108,10 @@ private slots:
     void controlWheelZoomsText();
     void extraButtonsGoBackAndForward();
     void earlyFinishIsOnlyLogged();
+    void linkMenu_data();
     void linkMenu();
+    void videoMenuOffersItsPage_data();
+    void videoMenuOffersItsPage();
     void downloadRequests();
     void failedPagesShowTheErrorPage_data();
     void failedPagesShowTheErrorPage();
@@ -299,8 +304,27 @@ void TestWebView::earlyFinishIsOnlyLogged()
     QCOMPARE(loaded.first().first().toBool(), false);
 }
 
+void TestWebView::linkMenu_data()
+{
+    QTest::addColumn<bool>("anySite");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("offered");
+    // The catalogue alone; with "Find videos on any site" on, every web
+    // link but a page of a site the program cannot fetch.
+    for (const bool anySite : {false, true}) {
+        const char* mode = anySite ? "any site" : "catalogue";
+        QTest::addRow("%s: video page", mode) << anySite << "#video" << true;
+        QTest::addRow("%s: site that cannot be fetched", mode) << anySite << "#vimeo" << false;
+        QTest::addRow("%s: plain page", mode) << anySite << "#plain" << anySite;
+    }
+}
+
 void TestWebView::linkMenu()
 {
+    QFETCH(bool, anySite);
+    QFETCH(QString, link);
+    QFETCH(bool, offered);
+    XPref_VideoWebSite::instance()->setAnySite(anySite);
     WebView view;
     view.resize(640, 480);
     view.show();
@@ -308,22 +332,53 @@ void TestWebView::linkMenu()
 
     QVERIFY(!openContextMenu(&view, elementCenter(&view, "#empty")));
 
-    QMenu* menu = openContextMenu(&view, elementCenter(&view, "#video"));
+    QMenu* menu = openContextMenu(&view, elementCenter(&view, link));
     QVERIFY(menu);
-    QCOMPARE(actionTexts(menu), (QStringList{QStringLiteral("Open Link"), QStringLiteral("Copy Link"),
-                                             QStringLiteral("Download Video")}));
+    QStringList expected{QStringLiteral("Open Link"), QStringLiteral("Copy Link")};
+    if (offered)
+        expected << QStringLiteral("Download Video");
+    QCOMPARE(actionTexts(menu), expected);
     closeMenu(menu);
+}
 
-    for (const char* id : {"#vimeo", "#plain"}) {
-        menu = openContextMenu(&view, elementCenter(&view, id));
-        QVERIFY(menu);
-        QCOMPARE(actionTexts(menu), (QStringList{QStringLiteral("Open Link"), QStringLiteral("Copy Link")}));
-        closeMenu(menu);
-    }
+void TestWebView::videoMenuOffersItsPage_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("<video>") << DemoWebStreams::videoPageUrl(QStringLiteral("hls-ts"));
+    QTest::newRow("og:video") << DemoWebStreams::ogPageUrl(QStringLiteral("hls-ts"));
+}
+
+// A page of a site outside the catalogue that shows a video: with "Find
+// videos on any site" on, its menu offers the page, which the capture reads
+// as for an address given to the intake; with it off, there is no menu.
+void TestWebView::videoMenuOffersItsPage()
+{
+    QFETCH(QString, page);
+    WebView view;
+    view.page()->setNetworkAccessManager(MiniBrowserNetworkAccessManager::instance());
+    view.resize(640, 480);
+    view.show();
+    QSignalSpy downloads(&view, &WebView::on_download_video);
+    QVERIFY(waitForLoad(&view, [&] { view.loadUrl(QUrl(page)); }));
+    const QPoint heading = elementCenter(&view, QStringLiteral("h1"));
+    QVERIFY(!heading.isNull());
+
+    XPref_VideoWebSite::instance()->setAnySite(false);
+    QVERIFY(!openContextMenu(&view, heading));
+
+    XPref_VideoWebSite::instance()->setAnySite(true);
+    QMenu* menu = openContextMenu(&view, heading);
+    QVERIFY(menu);
+    QCOMPARE(actionTexts(menu), QStringList{QStringLiteral("Download Video")});
+    menu->actions().last()->trigger();
+    QCOMPARE(downloads.count(), 1);
+    QCOMPARE(downloads.first().first().toString(), page);
+    closeMenu(menu);
 }
 
 void TestWebView::downloadRequests()
 {
+    XPref_VideoWebSite::instance()->setAnySite(false);
     WebView view;
     view.page()->setNetworkAccessManager(MiniBrowserNetworkAccessManager::instance());
     view.resize(640, 480);
@@ -349,6 +404,12 @@ void TestWebView::downloadRequests()
     view.downloadRequested(QNetworkRequest());
     QCOMPARE(downloads.count(), 2);
     QCOMPARE(downloads.last().first().toString(), m_video.pageUrl);
+
+    // With "Find videos on any site" on, a page of any site is asked for.
+    XPref_VideoWebSite::instance()->setAnySite(true);
+    view.downloadRequested(QNetworkRequest(QUrl(QStringLiteral("http://www.youtube.com/"))));
+    QCOMPARE(downloads.count(), 3);
+    QCOMPARE(downloads.last().first().toString(), QStringLiteral("http://www.youtube.com/"));
 }
 
 void TestWebView::failedPagesShowTheErrorPage_data()

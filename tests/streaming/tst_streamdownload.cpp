@@ -1,8 +1,10 @@
 #include "demowebserver.h"
 #include "demowebstreams.h"
+#include "joinfeed.h"
 #include "mediafixture.h"
 #include "segmentrequest.h"
 #include "streamdownload.h"
+#include "streamjoiner.h"
 #include "streamquality.h"
 
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -33,12 +36,14 @@ private slots:
     void forms();
     void lowestQualityFetchesOnlyItsVariant();
     void faultsPerSegmentAreRetried();
+    void rangeAnswersAreChecked();
     void redirectToAnotherSchemeFails();
     void silentServerIsRetriedThenFails();
     void drmFailsAtOnce_data();
     void drmFailsAtOnce();
     void resumeFetchesOnlyMissingSegments();
     void liveRecordsUntilFinished();
+    void joinReadsGrowingFiles();
 
 private:
     // Requests of the download carry "X-Test-Run: <run>".
@@ -174,6 +179,43 @@ void TestStreamDownload::faultsPerSegmentAreRetried()
     QVERIFY2(qAbs(seconds - DemoWebStreams::Duration) <= 1.0, qPrintable(QString::number(seconds)));
 }
 
+// Byte ranges of one file (SegmentBase): a server that answers the whole
+// file gives the asked-for part of it; a 206 whose Content-Range does not
+// start at the asked-for byte is not taken, and the range is asked again.
+void TestStreamDownload::rangeAnswersAreChecked()
+{
+    DemoWebFault whole;
+    whole.match = "/s/base_a.mp4";
+    whole.ranged = 1;
+    whole.ignoreRange = true;
+    m_server.addFault(whole);
+    DemoWebFault wrong;
+    wrong.match = "/s/base_v.mp4";
+    wrong.ranged = 1;
+    wrong.times = 2;
+    wrong.badRange = true;
+    wrong.contentRange = "bytes 1-100/200";
+    m_server.addFault(wrong);
+
+    auto download = makeDownload();
+    QSignalSpy done(download.get(), &StreamDownload::finished);
+    download->start(QUrl(DemoWebStreams::manifestUrl("dash-base")));
+    QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty() || !download->error().text().isEmpty(), 90000);
+    QVERIFY2(!done.isEmpty(), qPrintable(download->error().text()));
+    // The two wrong answers were asked again: two ranges were requested twice.
+    QStringList ranges;
+    for (const DemoWebRequest& r : m_server.requests("/s/base_v.mp4"))
+        ranges << QString::fromLatin1(r.header("Range"));
+    QCOMPARE(ranges.size() - QSet<QString>(ranges.cbegin(), ranges.cend()).size(), 2);
+    const QList<DemoWebRequest> audio = m_server.requests("/s/base_a.mp4");
+    QVERIFY(std::all_of(audio.cbegin(), audio.cend(), [](const DemoWebRequest& r) { return r.status == 200; }));
+    const QJsonObject probe = MediaFixture::probe(download->outputPath());
+    QVERIFY2(!MediaFixture::stream(probe, "audio").isEmpty(), qPrintable(probeText(probe)));
+    QVERIFY2(!MediaFixture::stream(probe, "video").isEmpty(), qPrintable(probeText(probe)));
+    const double seconds = MediaFixture::duration(probe);
+    QVERIFY2(qAbs(seconds - DemoWebStreams::Duration) <= 1.0, qPrintable(QString::number(seconds)));
+}
+
 void TestStreamDownload::redirectToAnotherSchemeFails()
 {
     DemoWebFault f;
@@ -280,7 +322,10 @@ void TestStreamDownload::resumeFetchesOnlyMissingSegments()
         QVERIFY2(!fetched.contains(QString("f2_%1.m4s").arg(i, 3, 10, QChar('0'))), qPrintable(fetched.join(' ')));
     QVERIFY2(fetched.size() <= DemoWebStreams::SegmentCount - state.tracks.at(0).done.size(),
              qPrintable(fetched.join(' ') + " after " + state.toText()));
-    const double seconds = MediaFixture::duration(MediaFixture::probe(second->outputPath()));
+    // The join starts afresh over the resumed files: the whole stream.
+    const QJsonObject joined = MediaFixture::probe(second->outputPath());
+    QVERIFY2(!MediaFixture::stream(joined, "audio").isEmpty(), qPrintable(probeText(joined)));
+    const double seconds = MediaFixture::duration(joined);
     QVERIFY2(qAbs(seconds - DemoWebStreams::Duration) <= 1.0, qPrintable(QString::number(seconds)));
 }
 
@@ -304,6 +349,85 @@ void TestStreamDownload::liveRecordsUntilFinished()
     QVERIFY(!MediaFixture::stream(probe, "audio").isEmpty());
     const double seconds = MediaFixture::duration(probe);
     QVERIFY2(seconds >= 3.5 && seconds < DemoWebStreams::Duration, qPrintable(QString::number(seconds)));
+}
+
+// The join along the download: the inputs grow in pieces that end anywhere
+// (mid-packet), and the result must be the join of the whole files; a stop
+// ends it at once without a file; an input still empty at the end is left
+// out.
+void TestStreamDownload::joinReadsGrowingFiles()
+{
+    const QString dir = m_dir.path() + QStringLiteral("/growing");
+    QVERIFY(QDir().mkpath(dir));
+    const QStringList whole{dir + "/video.ts", dir + "/audio.aac"};
+    QVERIFY(MediaFixture::makeClip(whole.at(0), 8, "320x240", 25, false, {"-c:v", "libx264", "-g", "25"}));
+    QVERIFY(MediaFixture::ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=8", "-c:a",
+                                  "aac", whole.at(1)}));
+    QCOMPARE(StreamJoiner::join(whole, dir + "/whole.mp4", "mp4").detail(), QString());
+    const QJsonObject expected = MediaFixture::probe(dir + "/whole.mp4");
+
+    const QStringList growing{dir + "/video-g.ts", dir + "/audio-g.aac"};
+    auto joinAlong = [](const QStringList& inputs, const QString& output, JoinFeed* feed, StreamError* error) {
+        return std::unique_ptr<QThread>(QThread::create([inputs, output, feed, error] {
+            *error = StreamJoiner::join(inputs, output, "mp4", nullptr, feed);
+        }));
+    };
+    {
+        QVector<QByteArray> data;
+        for (const QString& path : whole) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            data << f.readAll();
+        }
+        for (const QString& path : growing)
+            QFile::remove(path);
+        JoinFeed feed(2);
+        StreamError error(StreamError::Join, "not run");
+        auto thread = joinAlong(growing, dir + "/grown.mp4", &feed, &error);
+        thread->start();
+        for (int offset = 0; offset < data.at(0).size() || offset < data.at(1).size(); offset += 7001) {
+            for (int i = 0; i < 2; ++i) {
+                QFile f(growing.at(i));
+                QVERIFY(f.open(QIODevice::Append));
+                f.write(data.at(i).mid(offset, 7001));
+                f.close();
+                feed.setAvailable(i, qMin(data.at(i).size(), offset + 7001));
+            }
+        }
+        feed.finish();
+        QVERIFY(thread->wait(60000));
+        QCOMPARE(error.detail(), QString());
+        const QJsonObject grown = MediaFixture::probe(dir + "/grown.mp4");
+        for (const char* kind : {"video", "audio"}) {
+            QVERIFY2(!MediaFixture::stream(grown, kind).isEmpty(), qPrintable(probeText(grown)));
+            QCOMPARE(MediaFixture::stream(grown, kind).value("nb_frames"), MediaFixture::stream(expected, kind).value("nb_frames"));
+        }
+        QCOMPARE(MediaFixture::duration(grown), MediaFixture::duration(expected));
+    }
+    {
+        JoinFeed feed(2);
+        feed.setAvailable(0, 1000);
+        StreamError error;
+        auto thread = joinAlong(growing, dir + "/stopped.mp4", &feed, &error);
+        thread->start();
+        feed.abort();
+        QVERIFY(thread->wait(30000));
+        QVERIFY(error.isError());
+        QVERIFY(!QFileInfo::exists(dir + "/stopped.mp4"));
+    }
+    {
+        JoinFeed feed(2);
+        feed.setAvailable(0, QFileInfo(growing.at(0)).size());
+        feed.finish();
+        StreamError error(StreamError::Join, "not run");
+        auto thread = joinAlong({growing.at(0), dir + "/empty.aac"}, dir + "/video-only.mp4", &feed, &error);
+        thread->start();
+        QVERIFY(thread->wait(60000));
+        QCOMPARE(error.detail(), QString());
+        const QJsonObject videoOnly = MediaFixture::probe(dir + "/video-only.mp4");
+        QVERIFY(!MediaFixture::stream(videoOnly, "video").isEmpty());
+        QVERIFY(MediaFixture::stream(videoOnly, "audio").isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStreamDownload)
