@@ -1,5 +1,6 @@
 #include "xconverttask.h"
 
+#include "convertleftovers.h"
 #include "filenamefitter.h"
 #include "mediaprobe.h"
 #include "sitecatalogue.h"
@@ -150,6 +151,7 @@ struct ConvertPrepareRequest {
     QString profileId;
     QString profilesDir;
     QString linkFolder; // the program's temporary folder
+    std::shared_ptr<ConvertLeftovers> leftovers; // swept before the run; null when none
 };
 
 struct ConvertPreparation {
@@ -174,6 +176,9 @@ namespace {
 
 ConvertPreparation prepare(const ConvertPrepareRequest& request)
 {
+    // What a dead run of this task left goes before this run writes anything.
+    if (request.leftovers)
+        request.leftovers->sweep();
     ConvertPreparation out;
     out.inputPath = request.sourcePath;
     out.outputFolder = request.savePath;
@@ -239,6 +244,14 @@ void removeLinksOf(const ConvertPreparation& prepared)
         QFile::remove(prepared.outputLink);
 }
 
+// Where the links to sources and output folders are made: the program's
+// temporary folder.
+QString linkFolder()
+{
+    const QString folder = XPref_General::instance()->tempPath();
+    return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
 // Containers that cannot be written without a sound track.
 bool needsSound(const PresetProfile& preset)
 {
@@ -290,6 +303,19 @@ QString XConvertTask::presetExtension() const
     return QString::fromStdWString(preset.GetExtName());
 }
 
+void XConvertTask::removeDeadRunLeftovers(const QList<XConvertTask*>& restored)
+{
+    if (restored.isEmpty())
+        return;
+    QVector<ConvertLeftovers::Task> tasks;
+    tasks.reserve(restored.size());
+    for (const XConvertTask* task : restored)
+        tasks.append({task->id(), task->savePath(), task->fileName()});
+    const auto leftovers = ConvertLeftovers::sweepInBackground(tasks, linkFolder());
+    for (XConvertTask* task : restored)
+        task->m_leftovers = leftovers;
+}
+
 QString XConvertTask::sourcePathOf(const QString& address)
 {
     static const QString prefix = QStringLiteral("file:///");
@@ -335,9 +361,8 @@ int XConvertTask::start()
     request.savePath = savePath();
     request.profileId = profileId();
     request.profilesDir = m_profilesDir;
-    request.linkFolder = XPref_General::instance()->tempPath();
-    if (request.linkFolder.isEmpty())
-        request.linkFolder = QDir::tempPath();
+    request.linkFolder = linkFolder();
+    request.leftovers = m_leftovers;
     m_inputPath = request.sourcePath;
 
     // The probe may wait on a slow disk or a network path; the thread is

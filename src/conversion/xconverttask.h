@@ -12,6 +12,8 @@
 struct ConvertPreparation;
 struct ConvertPrepareGate;
 
+class ConvertLeftovers;
+
 class xcVideoConvertTask;
 class xcTaskData;
 
@@ -73,6 +75,12 @@ public:
     // extension in the output folder, with "-n" added until it is free.
     QString uniqueOutputPath();
 
+    // Removes, on a worker thread, what runs of these tasks left when the
+    // program died during them (see ConvertLeftovers); called once for the
+    // tasks restored at start-up. A task's next run waits for the sweep
+    // before its converter starts, so it never loses its new output to it.
+    static void removeDeadRunLeftovers(const QList<XConvertTask*>& restored);
+
     // The local path a task address names: a plain path, "file:///" before
     // a path, or a file address.
     static QString sourcePathOf(const QString& address);
@@ -122,6 +130,7 @@ private:
     bool m_pausePending = false;     // paused while the source was being probed
     quint64 m_run = 0;               // number of the current run; older preparations are dropped
     std::shared_ptr<ConvertPrepareGate> m_gate;
+    std::shared_ptr<ConvertLeftovers> m_leftovers; // the start-up sweep of the task's dead runs
     mutable QString m_extProfile;    // profile of the cached extension
     mutable QString m_ext;
     std::unique_ptr<xcVideoConvertTask> m_job;
