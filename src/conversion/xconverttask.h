@@ -11,6 +11,7 @@
 
 struct ConvertPreparation;
 struct ConvertPrepareGate;
+struct ConvertSourceInfo;
 
 class ConvertLeftovers;
 
@@ -103,8 +104,13 @@ signals:
 private:
     void init();
     QString presetExtension() const;
+    void takePreparation(const ConvertPreparation& prepared);
+    // A sound preset's run starts before the probe has ended.
+    void startBeforeProbe(quint64 run, const ConvertPreparation& prepared);
     void onPrepared(quint64 run, const ConvertPreparation& prepared);
-    void startJob(const ConvertPreparation& prepared);
+    void startJob(const ConvertPreparation& prepared, const ConvertSourceInfo& info);
+    // Ends and forgets the job of the run (a run that has to start again).
+    void dropJob();
     void failRun(const QString& reason);
     // The cause of a failed run, from the converter's messages.
     QString failureFromMessages() const;
@@ -128,6 +134,7 @@ private:
     int m_presetType = 0;
     bool m_presetCutsSource = false; // the preset converts only a part of the source
     bool m_pausePending = false;     // paused while the source was being probed
+    bool m_probePending = false;     // the job runs, the probe has not ended: the end waits for it
     quint64 m_run = 0;               // number of the current run; older preparations are dropped
     std::shared_ptr<ConvertPrepareGate> m_gate;
     std::shared_ptr<ConvertLeftovers> m_leftovers; // the start-up sweep of the task's dead runs

@@ -536,6 +536,9 @@ void TestConvertTask::failureLeavesNoOutputAndKeepsSource_data()
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QString>("reason");
     QTest::newRow("random bytes") << "garbage" << "ipod" << "The source file is damaged or is not a video.";
+    // A sound preset starts its converter before the probe has ended; the
+    // probe's verdict still decides the reason.
+    QTest::newRow("random bytes, sound preset") << "garbage" << "mp3" << "The source file is damaged or is not a video.";
     QTest::newRow("missing file") << "missing" << "ipod" << "The source file cannot be found.";
     // A pipe would block the probe and the converter for ever.
     QTest::newRow("named pipe") << "pipe" << "ipod" << "The source is not a file that can be converted.";
