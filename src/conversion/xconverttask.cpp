@@ -458,6 +458,7 @@ void XConvertTask::onPrepared(quint64 run, const ConvertPreparation& prepared)
         return;
     }
     const bool startedBefore = m_probePending;
+    const QString startedInput = m_inputPath;
     m_probePending = false;
     takePreparation(prepared);
     m_sourceDuration = prepared.info.duration;
@@ -469,14 +470,17 @@ void XConvertTask::onPrepared(quint64 run, const ConvertPreparation& prepared)
         return;
     }
     // A run started before the probe goes on when the probe opened the
-    // source as the converter does: in place and with the plain reader.
-    // Otherwise it starts again the way the probe found.
+    // source with the plain reader, as the converter does by itself (a link
+    // the probe needed leads to the same file). Otherwise the converter has
+    // most likely failed to open it already, and the run starts again the
+    // way the probe found.
     const ConvertSourceInfo& info = prepared.info;
-    if (startedBefore && (!info.readable || !info.openType.isEmpty() || !prepared.sourceLink.isEmpty()))
+    if (startedBefore && (!info.readable || !info.openType.isEmpty()))
         dropJob();
     if (!m_job) {
         startJob(prepared, info);
     } else {
+        m_inputPath = startedInput;
         setFileSize(estimatedSize(*prepared.preset, info));
         // The end of a run that ended while the probe went on.
         convertProgress();

@@ -20,6 +20,9 @@
 // The child runs in a process group of its own, so that pause, resume, the
 // priority and the final kill reach every process it starts.
 //
+// The watcher sleeps on a pidfd of the child (and an event a stop sets), so
+// the end is seen the moment it comes; without pidfds it polls every 10 ms.
+//
 // A runner serves one run: startChild once, stop at most once. A subclass
 // must call shutdown() in its destructor, so that no callback can reach a
 // half-destroyed object.
