@@ -387,7 +387,6 @@ int XConvertTask::start()
         return 0;
 
     m_job.reset();
-    m_pausePending = false;
     m_probePending = false;
     const quint64 run = ++m_run;
     removeLinks();
@@ -477,14 +476,16 @@ void XConvertTask::onPrepared(quint64 run, const ConvertPreparation& prepared)
     const ConvertSourceInfo& info = prepared.info;
     if (startedBefore && (!info.readable || !info.openType.isEmpty()))
         dropJob();
-    if (!m_job) {
-        startJob(prepared, info);
-    } else {
+    if (m_job) {
         m_inputPath = startedInput;
         setFileSize(estimatedSize(*prepared.preset, info));
-        // The end of a run that ended while the probe went on.
-        convertProgress();
+        emit runStarted();
+        // The end of a run that ended while the probe went on, told as any
+        // end is: after the start.
+        QMetaObject::invokeMethod(this, &XConvertTask::convertProgress, Qt::QueuedConnection);
+        return;
     }
+    startJob(prepared, info);
     emit runStarted();
 }
 
@@ -527,7 +528,8 @@ void XConvertTask::startJob(const ConvertPreparation& prepared, const ConvertSou
 
     qCDebug(lcConvertTask) << "start:" << id() << m_inputPath << "->" << m_tempOutputPath;
     m_job->start();
-    if (m_pausePending)
+    // Paused while the source was probed (or before a run that starts again).
+    if (status() == PAUSED)
         m_job->pause();
     m_job->setPriority(priorityClassFor(XPref_Task::instance()->convertPriorLevel()));
     m_progressTimer.start();
@@ -557,8 +559,7 @@ int XConvertTask::pause()
         return -1;
     if (!m_job) {
         // Still probing: the job starts paused.
-        m_pausePending = status() == CONVERTING;
-        setStatus(m_pausePending ? PAUSED : CONVERTING);
+        setStatus(status() == CONVERTING ? PAUSED : CONVERTING);
         return -1;
     }
     if (m_job->state() != xcVideoConvertTask::STATE_PAUSED) {

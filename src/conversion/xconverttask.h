@@ -133,7 +133,6 @@ private:
     qint64 m_sourceDuration = 0;
     int m_presetType = 0;
     bool m_presetCutsSource = false; // the preset converts only a part of the source
-    bool m_pausePending = false;     // paused while the source was being probed
     bool m_probePending = false;     // the job runs, the probe has not ended: the end waits for it
     quint64 m_run = 0;               // number of the current run; older preparations are dropped
     std::shared_ptr<ConvertPrepareGate> m_gate;
