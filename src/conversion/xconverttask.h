@@ -21,8 +21,10 @@ class xcTaskData;
 // A task that turns one local video file into a file of the chosen output
 // preset. start() returns at once: the source is probed and the preset read
 // on a worker thread, then the task configures a conversion job of the
-// engine and starts it (runStarted()). The job tells the task when the run
-// has ended; a 500 ms poll follows the progress. The converter writes to a
+// engine and starts it (runStarted()). A sound preset's job starts as soon
+// as the preset is read, beside the probe; its end waits for the probe's
+// findings. The job tells the task when the run has ended; a 500 ms poll
+// follows the progress. The converter writes to a
 // temporary name in the output folder; the result takes the cleaned title
 // as its name when the run ends. A run that fails says why in
 // failureReason().
