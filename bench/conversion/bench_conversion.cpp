@@ -97,7 +97,8 @@ struct TaskRun {
     bool ok = false;
     double seconds = 0;
     double startSeconds = 0; // start() itself
-    double readySeconds = 0; // until the source was probed and the converter started
+    double readySeconds = 0; // until the source was probed and the converter started (a sound
+                             // preset's converter starts before the probe has ended)
     QString output;
 };
 
@@ -224,7 +225,7 @@ void benchConversion(const QString& work, const QString& appDir, int seconds, in
             out() << "conversion: a run failed" << Qt::endl;
             return;
         }
-        out() << QStringLiteral("  run %1: task %2 s (converter started after %3 ms), ffmpeg %4 s, ratio %5")
+        out() << QStringLiteral("  run %1: task %2 s (source probed, converter running after %3 ms), ffmpeg %4 s, ratio %5")
                      .arg(i + 1)
                      .arg(taskTimes.back(), 0, 'f', 2)
                      .arg(readyTimes.back() * 1000, 0, 'f', 0)

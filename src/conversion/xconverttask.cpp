@@ -1,5 +1,6 @@
 #include "xconverttask.h"
 
+#include "convertleftovers.h"
 #include "filenamefitter.h"
 #include "mediaprobe.h"
 #include "sitecatalogue.h"
@@ -32,13 +33,8 @@
 
 Q_LOGGING_CATEGORY(lcConvertTask, "tavrio.conversion.task")
 
-namespace {
-
-// Nice value of the thread that probes a source.
-constexpr int kPrepareNice = 5;
-
 // What the task reads of a probe.
-struct SourceInfo {
+struct ConvertSourceInfo {
     bool readable = false; // the probe could open it
     qint64 duration = 0;   // microseconds
     bool hasAudio = false;
@@ -52,9 +48,14 @@ struct SourceInfo {
     QString openType;      // "qt" when only the QuickTime reader opens it
 };
 
-SourceInfo probeSource(const QString& path)
+namespace {
+
+// Nice value of the thread that probes a source.
+constexpr int kPrepareNice = 5;
+
+ConvertSourceInfo probeSource(const QString& path)
 {
-    SourceInfo info;
+    ConvertSourceInfo info;
     MediaProbe probe;
     const int kind = probe.probe(path.toStdWString());
     if (kind == MediaProbe::RESULT_FAILED)
@@ -150,6 +151,7 @@ struct ConvertPrepareRequest {
     QString profileId;
     QString profilesDir;
     QString linkFolder; // the program's temporary folder
+    std::shared_ptr<ConvertLeftovers> leftovers; // swept before the run; null when none
 };
 
 struct ConvertPreparation {
@@ -158,8 +160,9 @@ struct ConvertPreparation {
     QString outputFolder; // the folder the converter is told to write into
     QString outputLink;
     QString ext;
-    SourceInfo info;
+    ConvertSourceInfo info;
     std::shared_ptr<PresetProfile> preset;
+    int presetType = 0;
     QString failure;
 };
 
@@ -172,63 +175,94 @@ struct ConvertPrepareGate {
 
 namespace {
 
-ConvertPreparation prepare(const ConvertPrepareRequest& request)
+// The checks and settings of a start that need no probe: the preset, the
+// source file and the output folder. False when the run cannot go on (the
+// reason is then in out->failure).
+bool prepareOutput(const ConvertPrepareRequest& request, ConvertPreparation* out)
 {
-    ConvertPreparation out;
-    out.inputPath = request.sourcePath;
-    out.outputFolder = request.savePath;
-    out.preset = std::make_shared<PresetProfile>();
-    out.preset->SetID(request.profileId.toStdWString());
-    out.preset->Load(request.profilesDir.toStdWString());
-    out.ext = QString::fromStdWString(out.preset->GetExtName());
+    // What a dead run of this task left goes before this run writes anything.
+    if (request.leftovers)
+        request.leftovers->sweep();
+    out->inputPath = request.sourcePath;
+    out->outputFolder = request.savePath;
+    out->preset = std::make_shared<PresetProfile>();
+    out->preset->SetID(request.profileId.toStdWString());
+    out->preset->Load(request.profilesDir.toStdWString());
+    out->ext = QString::fromStdWString(out->preset->GetExtName());
+    out->presetType = out->preset->GetType();
 
     // Only a regular file is handed on: a pipe or a device would block the
     // probe and the converter for ever.
     struct stat st;
     const QByteArray local = QFile::encodeName(request.sourcePath);
     if (::stat(local.constData(), &st) != 0) {
-        out.failure = XConvertTask::tr("The source file cannot be found.");
-        return out;
+        out->failure = XConvertTask::tr("The source file cannot be found.");
+        return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        out.failure = XConvertTask::tr("The source is not a file that can be converted.");
-        return out;
+        out->failure = XConvertTask::tr("The source is not a file that can be converted.");
+        return false;
     }
     if (!QDir().mkpath(request.savePath)) {
-        out.failure = XConvertTask::tr("The output folder cannot be created.");
-        return out;
+        out->failure = XConvertTask::tr("The output folder cannot be created.");
+        return false;
     }
     if (!QFileInfo(request.savePath).isWritable()) {
-        out.failure = XConvertTask::tr("The output folder cannot be written.");
-        return out;
+        out->failure = XConvertTask::tr("The output folder cannot be written.");
+        return false;
     }
+    // An output folder with a double quote is reached through a link.
+    if (request.savePath.contains(QLatin1Char('"'))) {
+        out->outputLink = makeLink(request.linkFolder + QStringLiteral("/outputs"), request.id,
+                                   QFileInfo(request.savePath).absoluteFilePath());
+        if (!out->outputLink.isEmpty())
+            out->outputFolder = out->outputLink;
+    }
+    return true;
+}
 
+// The converter's command line of a sound preset takes nothing from the
+// probe (no picture sizes, and the converter opens the source by itself as
+// the probe's plain reader does): such a run starts before the probe ends.
+bool startsBeforeProbe(const ConvertPrepareRequest& request, const ConvertPreparation& prepared)
+{
+    return prepared.presetType == 2 && !request.sourcePath.contains(QLatin1Char('"'));
+}
+
+// Probes the source.
+void probeInput(const ConvertPrepareRequest& request, ConvertPreparation* out)
+{
     // The converter's command line cannot carry a double quote, and a source
     // whose length the probe cannot find may still be read under a plain
     // name: such a source is given to the probe and the converter through a
     // link named after the task. The user's own file is never renamed.
     if (!request.sourcePath.contains(QLatin1Char('"')))
-        out.info = probeSource(request.sourcePath);
-    if (out.info.duration == 0) {
+        out->info = probeSource(request.sourcePath);
+    if (out->info.duration == 0) {
         const QString suffix = fileSuffix(QFileInfo(request.sourcePath).fileName());
         const QString name = FileNameFitter::fit(request.id, suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-        out.sourceLink = makeLink(request.linkFolder + QStringLiteral("/sources"), name,
-                                  QFileInfo(request.sourcePath).absoluteFilePath());
-        if (!out.sourceLink.isEmpty()) {
-            out.inputPath = out.sourceLink;
-            out.info = probeSource(out.inputPath);
+        out->sourceLink = makeLink(request.linkFolder + QStringLiteral("/sources"), name,
+                                   QFileInfo(request.sourcePath).absoluteFilePath());
+        if (!out->sourceLink.isEmpty()) {
+            out->inputPath = out->sourceLink;
+            out->info = probeSource(out->inputPath);
         }
     }
-    // An output folder with a double quote is reached through a link too.
-    if (request.savePath.contains(QLatin1Char('"'))) {
-        out.outputLink = makeLink(request.linkFolder + QStringLiteral("/outputs"), request.id,
-                                  QFileInfo(request.savePath).absoluteFilePath());
-        if (!out.outputLink.isEmpty())
-            out.outputFolder = out.outputLink;
-    }
-    if (out.info.readable && !out.info.hasAudio && out.preset->GetType() == 2)
-        out.failure = XConvertTask::tr("The source has no sound, and the preset makes a sound file.");
-    return out;
+    if (out->info.readable && !out->info.hasAudio && out->presetType == 2)
+        out->failure = XConvertTask::tr("The source has no sound, and the preset makes a sound file.");
+}
+
+// Hands a result of the preparation thread to its task on the task's thread;
+// false when the task has gone.
+template <typename Call>
+bool deliver(const std::shared_ptr<ConvertPrepareGate>& gate, Call call)
+{
+    std::lock_guard<std::mutex> lock(gate->mutex);
+    XConvertTask* task = gate->task;
+    if (!task)
+        return false;
+    QMetaObject::invokeMethod(task, [task, call] { call(task); }, Qt::QueuedConnection);
+    return true;
 }
 
 void removeLinksOf(const ConvertPreparation& prepared)
@@ -237,6 +271,20 @@ void removeLinksOf(const ConvertPreparation& prepared)
         QFile::remove(prepared.sourceLink);
     if (!prepared.outputLink.isEmpty())
         QFile::remove(prepared.outputLink);
+}
+
+// Where the links to sources and output folders are made: the program's
+// temporary folder.
+QString linkFolder()
+{
+    const QString folder = XPref_General::instance()->tempPath();
+    return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
+// The output size shown until the run ends.
+qint64 estimatedSize(const PresetProfile& preset, const ConvertSourceInfo& info)
+{
+    return preset.CalcAVOutputFileSize(info.duration, info.vbitrate, info.abitrate, info.hasAudio ? 3 : 2);
 }
 
 // Containers that cannot be written without a sound track.
@@ -290,6 +338,19 @@ QString XConvertTask::presetExtension() const
     return QString::fromStdWString(preset.GetExtName());
 }
 
+void XConvertTask::removeDeadRunLeftovers(const QList<XConvertTask*>& restored)
+{
+    if (restored.isEmpty())
+        return;
+    QVector<ConvertLeftovers::Task> tasks;
+    tasks.reserve(restored.size());
+    for (const XConvertTask* task : restored)
+        tasks.append({task->id(), task->savePath(), task->fileName()});
+    const auto leftovers = ConvertLeftovers::sweepInBackground(tasks, linkFolder());
+    for (XConvertTask* task : restored)
+        task->m_leftovers = leftovers;
+}
+
 QString XConvertTask::sourcePathOf(const QString& address)
 {
     static const QString prefix = QStringLiteral("file:///");
@@ -326,7 +387,7 @@ int XConvertTask::start()
         return 0;
 
     m_job.reset();
-    m_pausePending = false;
+    m_probePending = false;
     const quint64 run = ++m_run;
     removeLinks();
     ConvertPrepareRequest request;
@@ -335,28 +396,58 @@ int XConvertTask::start()
     request.savePath = savePath();
     request.profileId = profileId();
     request.profilesDir = m_profilesDir;
-    request.linkFolder = XPref_General::instance()->tempPath();
-    if (request.linkFolder.isEmpty())
-        request.linkFolder = QDir::tempPath();
+    request.linkFolder = linkFolder();
+    request.leftovers = m_leftovers;
     m_inputPath = request.sourcePath;
 
     // The probe may wait on a slow disk or a network path; the thread is
     // left to end by itself, and its result is dropped when the task has
     // gone or started another run meanwhile.
     std::thread([gate = m_gate, request, run] {
-        // Below the window's thread, which must stay responsive meanwhile.
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kPrepareNice);
-        const ConvertPreparation prepared = prepare(request);
-        std::lock_guard<std::mutex> lock(gate->mutex);
-        if (!gate->task) {
-            removeLinksOf(prepared);
-            return;
+        ConvertPreparation prepared;
+        const bool ready = prepareOutput(request, &prepared);
+        if (ready && startsBeforeProbe(request, prepared)) {
+            // The task gets its own copy of the preset to change.
+            ConvertPreparation early = prepared;
+            early.preset = std::make_shared<PresetProfile>();
+            early.preset->CopyFrom(*prepared.preset);
+            deliver(gate, [run, early](XConvertTask* task) { task->startBeforeProbe(run, early); });
         }
-        XConvertTask* task = gate->task;
-        QMetaObject::invokeMethod(
-            task, [task, run, prepared] { task->onPrepared(run, prepared); }, Qt::QueuedConnection);
+        // The probe runs below the window's thread, which must stay
+        // responsive meanwhile.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kPrepareNice);
+        if (ready)
+            probeInput(request, &prepared);
+        if (!deliver(gate, [run, prepared](XConvertTask* task) { task->onPrepared(run, prepared); }))
+            removeLinksOf(prepared);
     }).detach();
     return 0;
+}
+
+void XConvertTask::takePreparation(const ConvertPreparation& prepared)
+{
+    m_inputPath = prepared.inputPath;
+    m_sourceLink = prepared.sourceLink;
+    m_outputLink = prepared.outputLink;
+    m_extProfile = profileId();
+    m_ext = prepared.ext;
+    m_tempOutputPath = savePath() + QLatin1Char('/') + FileNameFitter::fit(id(), QLatin1Char('.') + prepared.ext);
+    m_presetType = prepared.presetType;
+    m_presetCutsSource = prepared.preset->GetDuration() > 0 || prepared.preset->GetStartTime() > 0;
+}
+
+void XConvertTask::startBeforeProbe(quint64 run, const ConvertPreparation& prepared)
+{
+    // A stale start leaves its links to the probe's result, which removes them.
+    if (run != m_run || (status() != CONVERTING && status() != PAUSED))
+        return;
+    takePreparation(prepared);
+    // Opened as the converter opens it by itself; the probe confirms it.
+    ConvertSourceInfo assumed;
+    assumed.readable = true;
+    assumed.hasAudio = true;
+    m_probePending = true;
+    startJob(prepared, assumed);
 }
 
 void XConvertTask::onPrepared(quint64 run, const ConvertPreparation& prepared)
@@ -365,33 +456,54 @@ void XConvertTask::onPrepared(quint64 run, const ConvertPreparation& prepared)
         removeLinksOf(prepared);
         return;
     }
-    m_inputPath = prepared.inputPath;
-    m_sourceLink = prepared.sourceLink;
-    m_outputLink = prepared.outputLink;
-    m_extProfile = profileId();
-    m_ext = prepared.ext;
-    m_tempOutputPath = savePath() + QLatin1Char('/') + FileNameFitter::fit(id(), QLatin1Char('.') + prepared.ext);
+    const bool startedBefore = m_probePending;
+    const QString startedInput = m_inputPath;
+    m_probePending = false;
+    takePreparation(prepared);
     m_sourceDuration = prepared.info.duration;
     setDuration(static_cast<int>(prepared.info.duration / 1000 / 1000));
-    m_presetType = prepared.preset->GetType();
-    m_presetCutsSource = prepared.preset->GetDuration() > 0 || prepared.preset->GetStartTime() > 0;
     if (!prepared.failure.isEmpty()) {
+        dropJob();
         failRun(prepared.failure);
         emit runStarted();
         return;
     }
-    startJob(prepared);
+    // A run started before the probe goes on when the probe opened the
+    // source with the plain reader, as the converter does by itself (a link
+    // the probe needed leads to the same file). Otherwise the converter has
+    // most likely failed to open it already, and the run starts again the
+    // way the probe found.
+    const ConvertSourceInfo& info = prepared.info;
+    if (startedBefore && (!info.readable || !info.openType.isEmpty()))
+        dropJob();
+    if (m_job) {
+        m_inputPath = startedInput;
+        setFileSize(estimatedSize(*prepared.preset, info));
+        emit runStarted();
+        // The end of a run that ended while the probe went on, told as any
+        // end is: after the start.
+        QMetaObject::invokeMethod(this, &XConvertTask::convertProgress, Qt::QueuedConnection);
+        return;
+    }
+    startJob(prepared, info);
     emit runStarted();
 }
 
-void XConvertTask::startJob(const ConvertPreparation& prepared)
+void XConvertTask::dropJob()
 {
-    const SourceInfo& info = prepared.info;
+    if (!m_job)
+        return;
+    m_job->stop(true);
+    m_job.reset();
+}
+
+void XConvertTask::startJob(const ConvertPreparation& prepared, const ConvertSourceInfo& info)
+{
     PresetProfile& preset = *prepared.preset;
     const bool silentSound = !info.hasAudio && info.hasVideo && needsSound(preset);
     if (!info.hasAudio && !silentSound)
         preset.SetItemValue(L"an", L"true");
-    setFileSize(preset.CalcAVOutputFileSize(info.duration, info.vbitrate, info.abitrate, info.hasAudio ? 3 : 2));
+    setFileSize(estimatedSize(preset, info));
 
     m_job = std::make_unique<xcVideoConvertTask>();
     xcVideoConvertTask::setConverterFolder(m_appDir.toStdWString());
@@ -416,7 +528,8 @@ void XConvertTask::startJob(const ConvertPreparation& prepared)
 
     qCDebug(lcConvertTask) << "start:" << id() << m_inputPath << "->" << m_tempOutputPath;
     m_job->start();
-    if (m_pausePending)
+    // Paused while the source was probed (or before a run that starts again).
+    if (status() == PAUSED)
         m_job->pause();
     m_job->setPriority(priorityClassFor(XPref_Task::instance()->convertPriorLevel()));
     m_progressTimer.start();
@@ -446,8 +559,7 @@ int XConvertTask::pause()
         return -1;
     if (!m_job) {
         // Still probing: the job starts paused.
-        m_pausePending = status() == CONVERTING;
-        setStatus(m_pausePending ? PAUSED : CONVERTING);
+        setStatus(status() == CONVERTING ? PAUSED : CONVERTING);
         return -1;
     }
     if (m_job->state() != xcVideoConvertTask::STATE_PAUSED) {
@@ -467,11 +579,12 @@ int XConvertTask::stop()
     // A run that has ended on its own before the poll saw it keeps its
     // outcome: its output is complete (or it failed), not interrupted.
     const bool running = status() == CONVERTING || status() == PAUSED;
-    if (running && m_job && m_job->state() >= xcVideoConvertTask::STATE_FINISHED) {
+    if (running && m_job && !m_probePending && m_job->state() >= xcVideoConvertTask::STATE_FINISHED) {
         convertProgress();
         return 0;
     }
     ++m_run; // a probe still under way is dropped
+    m_probePending = false;
     m_progressTimer.stop();
     if (m_job) {
         m_job->stop(true);
@@ -495,6 +608,10 @@ void XConvertTask::convertProgress()
         return;
     if (status() != CONVERTING && status() != PAUSED)
         return; // an end already handled
+    // The end of a run that started before the probe is judged with the
+    // probe's findings (a source without sound, the source's length).
+    if (m_probePending)
+        return;
     if (state >= xcVideoConvertTask::STATE_FAILED_NO_COMMAND) {
         qCDebug(lcConvertTask) << "failed:" << id() << "state" << state
                                << QString::fromStdWString(m_taskData->firstMessage(xcTaskData::KIND_ERROR));

@@ -11,6 +11,9 @@
 
 struct ConvertPreparation;
 struct ConvertPrepareGate;
+struct ConvertSourceInfo;
+
+class ConvertLeftovers;
 
 class xcVideoConvertTask;
 class xcTaskData;
@@ -18,8 +21,10 @@ class xcTaskData;
 // A task that turns one local video file into a file of the chosen output
 // preset. start() returns at once: the source is probed and the preset read
 // on a worker thread, then the task configures a conversion job of the
-// engine and starts it (runStarted()). The job tells the task when the run
-// has ended; a 500 ms poll follows the progress. The converter writes to a
+// engine and starts it (runStarted()). A sound preset's job starts as soon
+// as the preset is read, beside the probe; its end waits for the probe's
+// findings. The job tells the task when the run has ended; a 500 ms poll
+// follows the progress. The converter writes to a
 // temporary name in the output folder; the result takes the cleaned title
 // as its name when the run ends. A run that fails says why in
 // failureReason().
@@ -73,6 +78,12 @@ public:
     // extension in the output folder, with "-n" added until it is free.
     QString uniqueOutputPath();
 
+    // Removes, on a worker thread, what runs of these tasks left when the
+    // program died during them (see ConvertLeftovers); called once for the
+    // tasks restored at start-up. A task's next run waits for the sweep
+    // before its converter starts, so it never loses its new output to it.
+    static void removeDeadRunLeftovers(const QList<XConvertTask*>& restored);
+
     // The local path a task address names: a plain path, "file:///" before
     // a path, or a file address.
     static QString sourcePathOf(const QString& address);
@@ -95,8 +106,13 @@ signals:
 private:
     void init();
     QString presetExtension() const;
+    void takePreparation(const ConvertPreparation& prepared);
+    // A sound preset's run starts before the probe has ended.
+    void startBeforeProbe(quint64 run, const ConvertPreparation& prepared);
     void onPrepared(quint64 run, const ConvertPreparation& prepared);
-    void startJob(const ConvertPreparation& prepared);
+    void startJob(const ConvertPreparation& prepared, const ConvertSourceInfo& info);
+    // Ends and forgets the job of the run (a run that has to start again).
+    void dropJob();
     void failRun(const QString& reason);
     // The cause of a failed run, from the converter's messages.
     QString failureFromMessages() const;
@@ -119,9 +135,10 @@ private:
     qint64 m_sourceDuration = 0;
     int m_presetType = 0;
     bool m_presetCutsSource = false; // the preset converts only a part of the source
-    bool m_pausePending = false;     // paused while the source was being probed
+    bool m_probePending = false;     // the job runs, the probe has not ended: the end waits for it
     quint64 m_run = 0;               // number of the current run; older preparations are dropped
     std::shared_ptr<ConvertPrepareGate> m_gate;
+    std::shared_ptr<ConvertLeftovers> m_leftovers; // the start-up sweep of the task's dead runs
     mutable QString m_extProfile;    // profile of the cached extension
     mutable QString m_ext;
     std::unique_ptr<xcVideoConvertTask> m_job;

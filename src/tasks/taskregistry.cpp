@@ -340,6 +340,9 @@ void TaskRegistry::load()
 {
     loadFile(DownloadKind);
     loadFile(ConvertKind);
+    // Nothing runs yet: a temporary output of a conversion is what a run of
+    // an earlier process left when it died.
+    XConvertTask::removeDeadRunLeftovers(m_conversions.values());
     showOrphans();
     for (XTask* task : qAsConst(m_downloads))
         watch(task);
@@ -399,6 +402,14 @@ void TaskRegistry::showOrphans()
 void TaskRegistry::watch(XTask* task)
 {
     connect(task, &XTask::dataChanged, this, &TaskRegistry::onTaskDataChanged);
+    // A conversion that starts is in the file before its converter writes:
+    // should the process die during the run, the next start finds the task
+    // and removes its temporary output.
+    if (task->type() == 1)
+        connect(task, &XTask::statusChanged, this, [this](XTask*, XTask::TASK_STATUS, XTask::TASK_STATUS now) {
+            if (now == XTask::CONVERTING)
+                m_saver->saveIfNeeded();
+        });
 }
 
 void TaskRegistry::ensureRows() const

@@ -64,6 +64,7 @@ private slots:
     void sourceWithoutAudioConvertsWithoutSound();
     void picturesTakeTitle();
     void refusesStartWhileRunning();
+    void pauseAndResumeFinishes_data();
     void pauseAndResumeFinishes();
     void waitingTaskWithEndedRunDoesNotPause();
     void stopLeavesNoOutput();
@@ -436,13 +437,37 @@ void TestConvertTask::refusesStartWhileRunning()
     QVERIFY(QFileInfo::exists(temp));
 }
 
+void TestConvertTask::pauseAndResumeFinishes_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("pauseAtStart"); // before the source has been probed
+    QTest::addColumn<bool>("longSource");
+    QTest::newRow("video preset") << "ipod" << false << false;
+    QTest::newRow("video preset, paused at start") << "ipod" << true << false;
+    // A sound preset's converter starts before the probe has ended: a long
+    // source, so that it is still at work when the probe ends.
+    QTest::newRow("sound preset") << "mp3" << false << true;
+    QTest::newRow("sound preset, paused at start") << "mp3" << true << true;
+}
+
 void TestConvertTask::pauseAndResumeFinishes()
 {
-    auto task = newTask(m_clip, QStringLiteral("paused"));
+    QFETCH(QString, profile);
+    QFETCH(bool, pauseAtStart);
+    QFETCH(bool, longSource);
+    auto task = newTask(longSource ? m_long : m_clip, QStringLiteral("paused"), profile);
     QCOMPARE(task->pause(), -1); // nothing to pause yet
     QCOMPARE(task->status(), XTask::STOPPED);
-    QVERIFY(startRun(task.get()));
-    QCOMPARE(task->pause(), -1);
+    if (pauseAtStart) {
+        QSignalSpy started(task.get(), &XConvertTask::runStarted);
+        QCOMPARE(task->start(), 0);
+        QCOMPARE(task->pause(), -1);
+        QCOMPARE(task->status(), XTask::PAUSED);
+        QVERIFY(started.wait(kRunTimeoutMs));
+    } else {
+        QVERIFY(startRun(task.get()));
+        QCOMPARE(task->pause(), -1);
+    }
     QCOMPARE(task->status(), XTask::PAUSED);
     QCOMPARE(task->job()->state(), int(xcVideoConvertTask::STATE_PAUSED));
     QTest::qWait(1200); // several polls while paused
@@ -455,8 +480,10 @@ void TestConvertTask::pauseAndResumeFinishes()
     QCOMPARE(task->start(), 0);
     QCOMPARE(task->status(), XTask::CONVERTING);
     QVERIFY(waitForEnd(task.get()));
+    QCOMPARE(task->failureReason(), QString());
     QCOMPARE(task->result(), 1);
-    QVERIFY2(qAbs(MediaFixture::duration(MediaFixture::probe(task->fileName())) - 3.0) < 0.3,
+    const double expected = longSource ? 600.0 : 3.0;
+    QVERIFY2(qAbs(MediaFixture::duration(MediaFixture::probe(task->fileName())) - expected) < 0.3,
              qPrintable(task->fileName()));
 }
 
@@ -536,6 +563,9 @@ void TestConvertTask::failureLeavesNoOutputAndKeepsSource_data()
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QString>("reason");
     QTest::newRow("random bytes") << "garbage" << "ipod" << "The source file is damaged or is not a video.";
+    // A sound preset starts its converter before the probe has ended; the
+    // probe's verdict still decides the reason.
+    QTest::newRow("random bytes, sound preset") << "garbage" << "mp3" << "The source file is damaged or is not a video.";
     QTest::newRow("missing file") << "missing" << "ipod" << "The source file cannot be found.";
     // A pipe would block the probe and the converter for ever.
     QTest::newRow("named pipe") << "pipe" << "ipod" << "The source is not a file that can be converted.";

@@ -11,7 +11,9 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,6 +206,16 @@ bool WfRedirect::startChild(const std::wstring &commandLine, bool showWindow)
         m_stdoutRead = out[0];
         m_stderrRead = err[0];
     }
+    {
+        // The watcher learns the end the moment it comes, without polling.
+        std::lock_guard<std::mutex> lock(m_mutex);
+#ifdef SYS_pidfd_open
+        m_pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#endif
+        m_wakeFd = m_pidFd >= 0 ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1;
+        if (m_wakeFd < 0)
+            closeFd(m_pidFd);
+    }
     m_processId.store(pid);
     setPriority(m_priorityClass.load());
     m_running.store(1);
@@ -295,6 +307,24 @@ void WfRedirect::signalGroup(int sig)
         ::kill(-m_pid, sig);
 }
 
+void WfRedirect::waitForEndOrWake()
+{
+    pollfd fds[2] = {{m_pidFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    if (::poll(fds, 2, 1000) > 0 && (fds[1].revents & POLLIN)) {
+        uint64_t count = 0;
+        (void)!::read(m_wakeFd, &count, sizeof count);
+    }
+}
+
+void WfRedirect::wake()
+{
+    // m_mutex is held by the caller.
+    if (m_wakeFd >= 0) {
+        const uint64_t one = 1;
+        (void)!::write(m_wakeFd, &one, sizeof one);
+    }
+}
+
 void WfRedirect::watcherLoop()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -306,7 +336,14 @@ void WfRedirect::watcherLoop()
         }
         if (m_stopEvent)
             break;
-        m_changed.wait_for(lock, std::chrono::milliseconds(10));
+        if (m_pidFd >= 0) {
+            // The descriptors stay open until the watcher has been joined.
+            lock.unlock();
+            waitForEndOrWake();
+            lock.lock();
+        } else {
+            m_changed.wait_for(lock, std::chrono::milliseconds(10));
+        }
     }
     lock.unlock();
 
@@ -414,6 +451,7 @@ void WfRedirect::stop(uint32_t exitCode)
         m_processSet = false;
         m_running.store(0);
         m_stopEvent = true;
+        wake();
         m_changed.notify_all();
         m_changed.wait_for(lock, std::chrono::milliseconds(kStopSettleMs), [this] { return m_ended; });
     }
@@ -466,4 +504,6 @@ void WfRedirect::shutdown(uint32_t exitCode)
     closeFd(m_stdinWrite);
     closeFd(m_stdoutRead);
     closeFd(m_stderrRead);
+    closeFd(m_pidFd);
+    closeFd(m_wakeFd);
 }

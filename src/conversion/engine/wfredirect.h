@@ -20,6 +20,9 @@
 // The child runs in a process group of its own, so that pause, resume, the
 // priority and the final kill reach every process it starts.
 //
+// The watcher sleeps on a pidfd of the child (and an event a stop sets), so
+// the end is seen the moment it comes; without pidfds it polls every 10 ms.
+//
 // A runner serves one run: startChild once, stop at most once. A subclass
 // must call shutdown() in its destructor, so that no callback can reach a
 // half-destroyed object.
@@ -94,6 +97,10 @@ private:
     void endReaders(int waitMs);
     bool waitForChildEnd(int waitMs);
     void reapIfEnded();
+    // Sleeps until the child ends or wake() is called (or a second has
+    // passed); m_mutex is not held.
+    void waitForEndOrWake();
+    void wake();
     void signalGroup(int sig);
     void writeToChild(const char *bytes, size_t length);
     void closeFd(int &fd);
@@ -120,6 +127,8 @@ private:
     int m_stdinWrite = -1;
     int m_stdoutRead = -1;
     int m_stderrRead = -1;
+    int m_pidFd = -1;  // readable once the child has ended; -1 where the system has none
+    int m_wakeFd = -1; // an event that wakes the watcher (a stop)
 
     std::mutex m_joinMutex;        // joining the readers
     std::mutex m_watcherJoinMutex; // joining the watcher
