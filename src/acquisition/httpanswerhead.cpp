@@ -42,14 +42,13 @@ HttpAnswerHead::Parse HttpAnswerHead::parse(const QByteArray& data, int* headLen
     if (end + endLength > MaxSize)
         return Malformed;
     const QList<QByteArray> lines = data.left(end).split('\n');
-    if (!parseStatusLine(lines.first()))
+    bool wellFormed = parseStatusLine(lines.first());
+    for (int i = 1; wellFormed && i < lines.size(); ++i)
+        wellFormed = parseField(lines.at(i));
+    if (!wellFormed || !readFraming()) {
+        *this = HttpAnswerHead();
         return Malformed;
-    for (int i = 1; i < lines.size(); ++i) {
-        if (!parseField(lines.at(i)))
-            return Malformed;
     }
-    if (!readFraming())
-        return Malformed;
     *headLength = end + endLength;
     return Complete;
 }

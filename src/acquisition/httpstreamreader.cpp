@@ -363,6 +363,11 @@ HttpStreamReader::Outcome HttpStreamReader::readBody()
     bool checkFirst = m_firstByte >= 0;
     qint64 pending = m_pending;
     m_pending = 0;
+    if (pending > 0 && m_limit.load() > 0) {
+        // Body bytes that came with the head are paid for like any others.
+        m_lastRefillNs = steadyNs();
+        m_tokens = -double(pending);
+    }
     if (!chunked && remaining == 0)
         result.end = Complete;
 

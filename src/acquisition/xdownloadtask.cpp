@@ -1094,6 +1094,15 @@ void XDownloadTask::directHead()
         failWith(result(), failReason());
         return;
     }
+    // A name is unique only while a file holds it: the file is made now, so
+    // that a download named next does not get the same name.
+    if (!QFileInfo::exists(fileName())) {
+        QFile made(fileName());
+        if (!made.open(QIODevice::ReadWrite)) {
+            failWith(-996, folderWritable(fileName()) ? NO_REASON : FOLDER_NOT_WRITABLE);
+            return;
+        }
+    }
     // The body's first byte must be the partial file's last one.
     m_direct->writeTo(fileName(), m_resumeOffset, m_overlapChecked ? -1 : int(uchar(m_overlapByte)));
     m_overlapChecked = true;
