@@ -1,6 +1,7 @@
 #include "chunkeddecoder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -8,13 +9,9 @@ namespace {
 // The value of a hexadecimal digit; -1 for any other character.
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    if (!std::isxdigit(static_cast<unsigned char>(c)))
+        return -1;
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
 // Chunk sizes above this are refused rather than overflowing.

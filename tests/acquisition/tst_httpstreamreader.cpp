@@ -35,6 +35,16 @@ public:
     QByteArray answer;
     bool keepOpen = false;
 
+    // A direct request to the raw server on `port`.
+    static HttpStreamReader::Request requestFor(quint16 port)
+    {
+        HttpStreamReader::Request request;
+        request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/v.flv").arg(port));
+        request.connectHost = QStringLiteral("127.0.0.1");
+        request.connectPort = port;
+        return request;
+    }
+
     RawServer()
     {
         connect(this, &QTcpServer::newConnection, this, [this] {
@@ -272,10 +282,7 @@ void TestHttpStreamReader::oversizedHeadWritesNothing()
         raw.answer += "X-Filler: " + QByteArray(100, 'a') + "\r\n";
     raw.answer += "Content-Length: 3\r\n\r\nabc";
     QVERIFY(raw.listen(QHostAddress::LocalHost));
-    HttpStreamReader::Request request;
-    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/v.flv").arg(raw.serverPort()));
-    request.connectHost = QStringLiteral("127.0.0.1");
-    request.connectPort = raw.serverPort();
+    const HttpStreamReader::Request request = RawServer::requestFor(raw.serverPort());
     std::atomic<int> told{0};
     auto reader = HttpStreamReader::start(request, [&told] { ++told; }, nullptr);
     HttpStreamReader::Outcome outcome;
@@ -296,10 +303,7 @@ void TestHttpStreamReader::abortMidBodyKeepsWhatWasWritten()
     raw.keepOpen = true;
     raw.answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + QByteArray(5000, 'z');
     QVERIFY(raw.listen(QHostAddress::LocalHost));
-    HttpStreamReader::Request request;
-    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/v.flv").arg(raw.serverPort()));
-    request.connectHost = QStringLiteral("127.0.0.1");
-    request.connectPort = raw.serverPort();
+    const HttpStreamReader::Request request = RawServer::requestFor(raw.serverPort());
     std::atomic<int> told{0};
     auto reader = HttpStreamReader::start(request, [&told] { ++told; }, nullptr);
     QVERIFY(QTest::qWaitFor([&] { return told.load() == 1; }, WaitMs));
@@ -339,10 +343,7 @@ int runExitChild(int argc, char** argv)
     raw.answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + QByteArray(3000, 'z');
     if (!raw.listen(QHostAddress::LocalHost))
         return 2;
-    HttpStreamReader::Request request;
-    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/v.flv").arg(raw.serverPort()));
-    request.connectHost = QStringLiteral("127.0.0.1");
-    request.connectPort = raw.serverPort();
+    const HttpStreamReader::Request request = RawServer::requestFor(raw.serverPort());
     auto reader = HttpStreamReader::start(request, nullptr, nullptr);
     HttpAnswerHead head;
     if (!QTest::qWaitFor([&] { return reader->head(&head); }, WaitMs))
