@@ -217,7 +217,20 @@ public:
         QList<double> paired;
         qint64 worstExtraKiB = 0;
         qint64 worstGuiGapMs = 0;
+        const QString curlFile = m_workDir + QStringLiteral("/curl.bin");
+        const auto curlRun = [&] {
+            const CurlFigure figure = runCurl(m_web.port(), streamUrl, curlFile);
+            QFile::remove(curlFile);
+            return figure;
+        };
         for (int run = 0; run < runs; ++run) {
+            // The peers take turns at going first: what one leaves behind
+            // (dirty pages of a removed file, a busier machine) falls on
+            // both alike.
+            const bool curlFirst = run % 2 == 1;
+            CurlFigure curl;
+            if (curlFirst)
+                curl = curlRun();
             XDownloadTask* task = makeTask(pageUrl);
             qint64 idleKiB = 0;
             QElapsedTimer clock;
@@ -273,13 +286,12 @@ public:
             m_web.control(QStringLiteral("/requests/clear"));
             out() << "  the page's player took " << playerBytes / (1024 * 1024) << " MiB of the stream" << Qt::endl;
 
-            const QString curlFile = m_workDir + QStringLiteral("/curl.bin");
-            const CurlFigure curl = runCurl(m_web.port(), streamUrl, curlFile);
+            if (!curlFirst)
+                curl = curlRun();
             theirs << curl.bytesPerSecond;
             paired << (curl.bytesPerSecond > 0 ? rate / curl.bytesPerSecond : 0);
-            out() << "curl   run " << run + 1 << ": " << mbps(curl.bytesPerSecond) << " MB/s, " << curl.bytes
-                  << " bytes" << Qt::endl;
-            QFile::remove(curlFile);
+            out() << "curl   run " << run + 1 << (curlFirst ? " (first)" : "") << ": " << mbps(curl.bytesPerSecond)
+                  << " MB/s, " << curl.bytes << " bytes" << Qt::endl;
         }
         // Each pair ran back to back, so its ratio suffers least from other
         // load on the machine.
@@ -451,7 +463,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Stream size in bytes."),
                                         QStringLiteral("bytes"), QString::number(qint64(1) << 30));
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Throughput runs of each peer."),
-                                        QStringLiteral("n"), QStringLiteral("7"));
+                                        QStringLiteral("n"), QStringLiteral("8"));
     const QCommandLineOption limitSecondsOption(QStringLiteral("limit-seconds"),
                                                 QStringLiteral("Length of the speed-limit measurement."),
                                                 QStringLiteral("s"), QStringLiteral("30"));
