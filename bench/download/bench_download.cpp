@@ -178,6 +178,13 @@ bool syntheticSlicesMatch(const QString& path, qint64 size)
     return true;
 }
 
+// The median of sorted figures; of an even count, the mean of the middle two.
+double median(const QList<double>& sorted)
+{
+    const int n = sorted.size();
+    return n % 2 ? sorted.at(n / 2) : (sorted.at(n / 2 - 1) + sorted.at(n / 2)) / 2;
+}
+
 double mbps(double bytesPerSecond)
 {
     return bytesPerSecond / 1e6;
@@ -299,11 +306,11 @@ public:
         out() << "paired ratios:";
         for (double r : paired)
             out() << " " << r;
-        out() << "; median " << paired.at(paired.size() / 2) << " (goal >= 0.95)" << Qt::endl;
+        out() << "; median " << median(paired) << " (goal >= 0.95)" << Qt::endl;
         std::sort(ours.begin(), ours.end());
         std::sort(theirs.begin(), theirs.end());
-        const double ourMedian = ours.at(ours.size() / 2);
-        const double theirMedian = theirs.at(theirs.size() / 2);
+        const double ourMedian = median(ours);
+        const double theirMedian = median(theirs);
         out() << "median: tavrio " << mbps(ourMedian) << " MB/s, curl " << mbps(theirMedian)
               << " MB/s, ratio " << (theirMedian > 0 ? ourMedian / theirMedian : 0) << " (goal >= 0.95)" << Qt::endl;
         out() << "peak memory above idle: " << worstExtraKiB / 1024 << " MiB (goal <= 64)" << Qt::endl;
