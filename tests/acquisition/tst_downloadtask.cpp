@@ -8,6 +8,7 @@
 
 #include "contentrange.h"
 #include "httpstreamreader.h"
+#include "networkaccessmanager.h"
 #include "redirectpolicy.h"
 #include "taskregistry.h"
 #include "xdownloadtask.h"
@@ -24,6 +25,8 @@
 #include <QWebFrame>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QUrlQuery>
@@ -140,6 +143,7 @@ private slots:
     void resumesAfterBrokenTransfer_data();
     void resumesAfterBrokenTransfer();
     void redirectBeforeData();
+    void streamRequestCarriesTheJarsCookies();
     void contentRangeParsing_data();
     void contentRangeParsing();
     void redirectPolicy();
@@ -252,6 +256,30 @@ void TestDownloadTask::redirectBeforeData()
     QCOMPARE(own.at(0).status, 302);
     QVERIFY(own.at(1).url.toString().contains(QLatin1String("moved=1")));
     QVERIFY(!own.at(1).hasHeader("Range"));
+}
+
+// The stream is asked for as the network layer would: with the cookies the
+// program's jar holds for it and the same user agent; cookies the answer
+// sets go into the jar.
+void TestDownloadTask::streamRequestCarriesTheJarsCookies()
+{
+    QNetworkCookieJar* jar = static_cast<QNetworkAccessManager*>(NetworkAccessManager::instance())->cookieJar();
+    QVERIFY(jar);
+    const QUrl stream(v.streamUrl);
+    QNetworkCookie cookie("stream_session", "from-the-jar");
+    cookie.setPath(QStringLiteral("/"));
+    QVERIFY(jar->setCookiesFromUrl({cookie}, stream));
+
+    XDownloadTask* task = fx.makeTask(v.pageUrl);
+    const bool ended = runToEnd(task);
+    cookie.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(-1));
+    jar->setCookiesFromUrl({cookie}, stream);
+    QVERIFY(ended);
+    QCOMPARE(task->result(), 1);
+    const QList<DemoWebRequest> own = fx.downloadRequests(v);
+    QCOMPARE(own.size(), 1);
+    QVERIFY2(own.first().header("Cookie").contains("stream_session=from-the-jar"), own.first().header("Cookie").constData());
+    QCOMPARE(own.first().header("User-Agent"), QByteArray("Mozilla/5.0"));
 }
 
 void TestDownloadTask::contentRangeParsing_data()
