@@ -70,7 +70,9 @@ bool resetPeakRss()
 }
 
 // Runs the event loop until `done` holds or the time is up. The loop sleeps
-// between events: a busy wait would take a core from the download.
+// between events: a busy wait would take a core from the download; the check
+// is coarse (times are taken from the task's own signals), so that the
+// benchmark's own wake-ups cost the download little.
 void waitFor(const std::function<bool()>& done, int timeoutMs)
 {
     if (done())
@@ -79,7 +81,7 @@ void waitFor(const std::function<bool()>& done, int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     QTimer check;
-    check.setInterval(10);
+    check.setInterval(50);
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (done() || clock.elapsed() >= timeoutMs)
             loop.quit();
