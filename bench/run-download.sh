@@ -1,8 +1,9 @@
 #!/bin/bash
 # Builds the download benchmark in Release (build/bench, or $BENCH_BUILD) and
-# runs it: capture latency, a speed limit of 500 bytes/ms over 30 s, and the
-# throughput of a 1 GiB stream against curl through the same demo web, with
-# the peak memory of the downloading process.
+# runs it: capture latency, a speed limit of 500 bytes/ms over 30 s (one
+# task, then two sharing it), the throughput of a 1 GiB stream against curl
+# through the same demo web, with the peak memory of the downloading process
+# and the GUI thread's longest gap, and two downloads at once against one.
 # Extra arguments go to the benchmark (for example: --size 268435456 --runs 1).
 set -euo pipefail
 . "$(dirname "$0")/bench-env.sh"

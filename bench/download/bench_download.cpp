@@ -70,7 +70,9 @@ bool resetPeakRss()
 }
 
 // Runs the event loop until `done` holds or the time is up. The loop sleeps
-// between events: a busy wait would take a core from the download.
+// between events: a busy wait would take a core from the download; the check
+// is coarse (times are taken from the task's own signals), so that the
+// benchmark's own wake-ups cost the download little.
 void waitFor(const std::function<bool()>& done, int timeoutMs)
 {
     if (done())
@@ -79,7 +81,7 @@ void waitFor(const std::function<bool()>& done, int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     QTimer check;
-    check.setInterval(10);
+    check.setInterval(50);
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (done() || clock.elapsed() >= timeoutMs)
             loop.quit();
@@ -178,6 +180,13 @@ bool syntheticSlicesMatch(const QString& path, qint64 size)
     return true;
 }
 
+// The median of sorted figures; of an even count, the mean of the middle two.
+double median(const QList<double>& sorted)
+{
+    const int n = sorted.size();
+    return n % 2 ? sorted.at(n / 2) : (sorted.at(n / 2 - 1) + sorted.at(n / 2)) / 2;
+}
+
 double mbps(double bytesPerSecond)
 {
     return bytesPerSecond / 1e6;
@@ -216,22 +225,53 @@ public:
         QList<double> theirs;
         QList<double> paired;
         qint64 worstExtraKiB = 0;
+        qint64 worstGuiGapMs = 0;
+        const QString curlFile = m_workDir + QStringLiteral("/curl.bin");
+        const auto curlRun = [&] {
+            const CurlFigure figure = runCurl(m_web.port(), streamUrl, curlFile);
+            QFile::remove(curlFile);
+            return figure;
+        };
         for (int run = 0; run < runs; ++run) {
+            // The peers take turns at going first: what one leaves behind
+            // (dirty pages of a removed file, a busier machine) falls on
+            // both alike.
+            const bool curlFirst = run % 2 == 1;
+            CurlFigure curl;
+            if (curlFirst)
+                curl = curlRun();
             XDownloadTask* task = makeTask(pageUrl);
             qint64 idleKiB = 0;
             QElapsedTimer clock;
+            qint64 elapsedNs = 0;
             bool peakReset = false;
+            // From the request to the end, as the task reports them.
             QObject::connect(task, &XTask::statusChanged, task,
                              [&](XTask*, XTask::TASK_STATUS, XTask::TASK_STATUS now) {
                                  if (now == XTask::DOWNLOADING && !clock.isValid()) {
                                      idleKiB = procStatusKiB("VmRSS");
                                      peakReset = resetPeakRss();
                                      clock.start();
+                                 } else if (now == XTask::STOPPED && clock.isValid()) {
+                                     elapsedNs = clock.nsecsElapsed();
                                  }
                              });
+            // The GUI thread's responsiveness during the transfer: the longest
+            // gap between the ticks of a 10 ms timer.
+            QTimer tick;
+            QElapsedTimer sinceTick;
+            qint64 guiGapMs = 0;
+            QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+                if (clock.isValid() && sinceTick.isValid())
+                    guiGapMs = std::max(guiGapMs, sinceTick.elapsed());
+                sinceTick.start();
+            });
+            tick.start(10);
             task->start();
             waitFor([task] { return task->status() == XTask::STOPPED; }, 1800000);
-            const double seconds = clock.isValid() ? clock.nsecsElapsed() / 1e9 : 0;
+            tick.stop();
+            worstGuiGapMs = std::max(worstGuiGapMs, guiGapMs);
+            const double seconds = elapsedNs / 1e9;
             const qint64 peakKiB = procStatusKiB("VmHWM");
             const bool ok = task->result() == 1 && syntheticSlicesMatch(task->fileName(), size);
             const double rate = seconds > 0 ? size / seconds : 0;
@@ -240,7 +280,8 @@ public:
             out() << "tavrio run " << run + 1 << ": " << mbps(rate) << " MB/s, " << seconds << " s, result "
                   << task->result() << (ok ? ", bytes checked" : ", BYTES WRONG") << ", idle RSS " << idleKiB / 1024
                   << " MiB, peak " << peakKiB / 1024 << " MiB (+" << (peakKiB - idleKiB) / 1024 << " MiB"
-                  << (peakReset ? "" : ", peak not reset: includes start-up") << ")" << Qt::endl;
+                  << (peakReset ? "" : ", peak not reset: includes start-up") << "), longest GUI-thread gap "
+                  << guiGapMs << " ms" << Qt::endl;
             QFile::remove(task->fileName());
             // What the hidden page's own player fetched of the same stream
             // before the capture stopped it (it shares the network).
@@ -254,13 +295,12 @@ public:
             m_web.control(QStringLiteral("/requests/clear"));
             out() << "  the page's player took " << playerBytes / (1024 * 1024) << " MiB of the stream" << Qt::endl;
 
-            const QString curlFile = m_workDir + QStringLiteral("/curl.bin");
-            const CurlFigure curl = runCurl(m_web.port(), streamUrl, curlFile);
+            if (!curlFirst)
+                curl = curlRun();
             theirs << curl.bytesPerSecond;
             paired << (curl.bytesPerSecond > 0 ? rate / curl.bytesPerSecond : 0);
-            out() << "curl   run " << run + 1 << ": " << mbps(curl.bytesPerSecond) << " MB/s, " << curl.bytes
-                  << " bytes" << Qt::endl;
-            QFile::remove(curlFile);
+            out() << "curl   run " << run + 1 << (curlFirst ? " (first)" : "") << ": " << mbps(curl.bytesPerSecond)
+                  << " MB/s, " << curl.bytes << " bytes" << Qt::endl;
         }
         // Each pair ran back to back, so its ratio suffers least from other
         // load on the machine.
@@ -268,40 +308,112 @@ public:
         out() << "paired ratios:";
         for (double r : paired)
             out() << " " << r;
-        out() << "; median " << paired.at(paired.size() / 2) << " (goal >= 0.8)" << Qt::endl;
+        out() << "; median " << median(paired) << " (goal >= 0.95)" << Qt::endl;
         std::sort(ours.begin(), ours.end());
         std::sort(theirs.begin(), theirs.end());
-        const double ourMedian = ours.at(ours.size() / 2);
-        const double theirMedian = theirs.at(theirs.size() / 2);
+        const double ourMedian = median(ours);
+        const double theirMedian = median(theirs);
         out() << "median: tavrio " << mbps(ourMedian) << " MB/s, curl " << mbps(theirMedian)
-              << " MB/s, ratio " << (theirMedian > 0 ? ourMedian / theirMedian : 0) << " (goal >= 0.8)" << Qt::endl;
+              << " MB/s, ratio " << (theirMedian > 0 ? ourMedian / theirMedian : 0) << " (goal >= 0.95)" << Qt::endl;
         out() << "peak memory above idle: " << worstExtraKiB / 1024 << " MiB (goal <= 64)" << Qt::endl;
+        out() << "longest gap of a 10 ms GUI-thread timer during the downloads: " << worstGuiGapMs << " ms"
+              << Qt::endl;
+        m_singleRate = ourMedian;
     }
 
-    void speedLimit(int limit, int seconds)
+    // `count` downloads of size/count bytes each at once, handed their
+    // stream addresses as the capture does: the total rate against one
+    // download's median of this run, and how evenly they shared it (the
+    // bytes of the slowest against the fastest when the first one ended).
+    void concurrent(qint64 size, int count)
     {
+        out() << "\n== " << count << " downloads at once, " << size / count << " bytes each ==" << Qt::endl;
+        QList<XDownloadTask*> tasks;
+        for (int i = 0; i < count; ++i) {
+            const QJsonObject video = m_web.control(QStringLiteral("/video/add?site=youtube&id=Together%1x%2&title=Together&size=%3")
+                                                        .arg(i).arg(size).arg(size / count)).object();
+            XDownloadTask* task = makeTask(video.value(QStringLiteral("pageUrl")).toString());
+            task->setStatus(XTask::CAPTURING);
+            tasks << task;
+            m_streams << video.value(QStringLiteral("streamUrl")).toString();
+        }
+        double evenness = -1;
+        for (XDownloadTask* task : tasks) {
+            QObject::connect(task, &XTask::statusChanged, task, [&](XTask*, XTask::TASK_STATUS, XTask::TASK_STATUS now) {
+                if (now != XTask::STOPPED || evenness >= 0)
+                    return;
+                qint64 least = -1;
+                qint64 most = 0;
+                for (XDownloadTask* t : tasks) {
+                    const qint64 done = QFileInfo(t->fileName()).size();
+                    least = least < 0 ? done : std::min(least, done);
+                    most = std::max(most, done);
+                }
+                evenness = most > 0 ? double(least) / most : 0;
+            });
+        }
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < count; ++i)
+            tasks.at(i)->urlCaptured(m_streams.at(m_streams.size() - count + i));
+        waitFor([&] {
+            return std::all_of(tasks.cbegin(), tasks.cend(), [](XTask* t) { return t->status() == XTask::STOPPED; });
+        }, 1800000);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        bool ok = true;
+        for (XDownloadTask* task : tasks) {
+            ok = ok && task->result() == 1 && syntheticSlicesMatch(task->fileName(), size / count);
+            QFile::remove(task->fileName());
+        }
+        const double rate = seconds > 0 ? (size / count) * count / seconds : 0;
+        out() << "together " << mbps(rate) << " MB/s" << (ok ? ", bytes checked" : ", BYTES WRONG") << "; "
+              << (m_singleRate > 0 ? rate / m_singleRate : 0) << " x one download's median of this run"
+              << "; slowest/fastest when the first ended: " << evenness << Qt::endl;
+    }
+
+    // A global limit of `limit` bytes/ms split between `count` tasks at
+    // once, as the scheduler splits it: each task's share and the total.
+    void speedLimit(int limit, int seconds, int count)
+    {
+        const int share = limit / count;
         const qint64 size = qint64(limit) * 1000 * (seconds + 30);
-        const QJsonObject video =
-            m_web.control(QStringLiteral("/video/add?site=metacafe&id=%1&title=Limited&size=%2").arg(90000000 + limit).arg(size))
-                .object();
-        out() << "\n== Speed limit: " << limit << " bytes/ms over " << seconds << " s ==" << Qt::endl;
-        XDownloadTask* task = makeTask(video.value(QStringLiteral("pageUrl")).toString());
-        task->setSpeedLimit(limit);
-        task->start();
-        waitFor([task] { return task->status() != XTask::CAPTURING; }, 60000);
+        const QJsonObject video = m_web.control(QStringLiteral("/video/add?site=metacafe&id=%1&title=Limited&size=%2")
+                                                    .arg(90000000 + limit).arg(size))
+                                      .object();
+        out() << "\n== Speed limit: " << limit << " bytes/ms over " << seconds << " s, " << count
+              << " task(s) sharing it ==" << Qt::endl;
+        QList<XDownloadTask*> tasks;
+        for (int i = 0; i < count; ++i) {
+            XDownloadTask* task = makeTask(video.value(QStringLiteral("pageUrl")).toString());
+            task->setSpeedLimit(share);
+            task->start();
+            // The capture takes one page at a time.
+            waitFor([task] { return task->status() != XTask::CAPTURING; }, 60000);
+            tasks << task;
+        }
         // Let the first window pass, then measure the bytes written.
         waitFor([] { return false; }, 2000);
-        const qint64 begin = QFileInfo(task->fileName()).size();
+        QList<qint64> begin;
+        for (XDownloadTask* task : tasks)
+            begin << QFileInfo(task->fileName()).size();
         QElapsedTimer clock;
         clock.start();
         waitFor([] { return false; }, seconds * 1000);
-        const qint64 end = QFileInfo(task->fileName()).size();
+        double total = 0;
+        QList<double> rates;
+        for (int i = 0; i < count; ++i)
+            rates << (QFileInfo(tasks.at(i)->fileName()).size() - begin.at(i)) / (clock.nsecsElapsed() / 1e6);
         const double elapsedMs = clock.nsecsElapsed() / 1e6;
-        task->stop();
-        const double rate = (end - begin) / elapsedMs;
-        out() << "held " << rate << " bytes/ms over " << elapsedMs / 1000 << " s: " << 100.0 * rate / limit
+        for (int i = 0; i < count; ++i) {
+            tasks.at(i)->stop();
+            total += rates.at(i);
+            if (count > 1)
+                out() << "task " << i + 1 << ": " << rates.at(i) << " bytes/ms, " << 100.0 * rates.at(i) / share
+                      << " % of its share" << Qt::endl;
+            QFile::remove(tasks.at(i)->fileName());
+        }
+        out() << "held " << total << " bytes/ms over " << elapsedMs / 1000 << " s: " << 100.0 * total / limit
               << " % of the limit (goal 90 % to 110 %)" << Qt::endl;
-        QFile::remove(task->fileName());
     }
 
     void captureLatency(int runs)
@@ -345,6 +457,8 @@ private:
     DemoWebProcess& m_web;
     QString m_workDir;
     std::vector<std::unique_ptr<XDownloadTask>> m_tasks;
+    QStringList m_streams;
+    double m_singleRate = 0;
 };
 
 } // namespace
@@ -358,7 +472,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Stream size in bytes."),
                                         QStringLiteral("bytes"), QString::number(qint64(1) << 30));
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Throughput runs of each peer."),
-                                        QStringLiteral("n"), QStringLiteral("3"));
+                                        QStringLiteral("n"), QStringLiteral("8"));
     const QCommandLineOption limitSecondsOption(QStringLiteral("limit-seconds"),
                                                 QStringLiteral("Length of the speed-limit measurement."),
                                                 QStringLiteral("s"), QStringLiteral("30"));
@@ -394,7 +508,9 @@ int main(int argc, char* argv[])
 
     Bench bench(web, work.path());
     bench.captureLatency(parser.value(latencyOption).toInt());
-    bench.speedLimit(500, parser.value(limitSecondsOption).toInt());
+    bench.speedLimit(500, parser.value(limitSecondsOption).toInt(), 1);
+    bench.speedLimit(500, parser.value(limitSecondsOption).toInt(), 2);
     bench.throughput(parser.value(sizeOption).toLongLong(), std::max(1, parser.value(runsOption).toInt()));
+    bench.concurrent(parser.value(sizeOption).toLongLong(), 2);
     return 0;
 }

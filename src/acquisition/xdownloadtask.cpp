@@ -12,6 +12,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -29,9 +33,40 @@ qint64 wholeBlocks(qint64 bytes, int blockSize)
     return bytes - bytes % blockSize;
 }
 
-int httpStatus(const QNetworkReply* reply)
+// The head of a network-layer answer, as the worker-thread road reads it.
+HttpAnswerHead headOf(const QNetworkReply& reply)
 {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QList<HttpAnswerHead::Field> fields;
+    for (const QNetworkReply::RawHeaderPair& pair : reply.rawHeaderPairs())
+        fields.append(HttpAnswerHead::Field(pair.first, pair.second));
+    return HttpAnswerHead::fromFields(reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), fields);
+}
+
+// The proxy the program's network access manager uses for `url`.
+QNetworkProxy proxyFor(QNetworkAccessManager* manager, const QUrl& url)
+{
+    const QNetworkProxyQuery query(url);
+    QNetworkProxy proxy = manager->proxy();
+    if (QNetworkProxyFactory* factory = manager->proxyFactory())
+        proxy = factory->queryProxy(query).value(0, QNetworkProxy(QNetworkProxy::NoProxy));
+    if (proxy.type() == QNetworkProxy::DefaultProxy)
+        proxy = QNetworkProxyFactory::proxyForQuery(query).value(0, QNetworkProxy(QNetworkProxy::NoProxy));
+    return proxy;
+}
+
+// The Cookie field the network layer would send to `url`.
+QByteArray cookieField(QNetworkAccessManager* manager, const QUrl& url)
+{
+    QNetworkCookieJar* jar = manager->cookieJar();
+    QByteArray field;
+    if (!jar)
+        return field;
+    for (const QNetworkCookie& cookie : jar->cookiesForUrl(url)) {
+        if (!field.isEmpty())
+            field += "; ";
+        field += cookie.toRawForm(QNetworkCookie::NameAndValueOnly);
+    }
+    return field;
 }
 
 // True when the folder of `path` exists and can be written.
@@ -62,6 +97,8 @@ void XDownloadTask::init()
     m_noDataTimer.setSingleShot(true);
     m_noDataTimer.setInterval(NoDataTimeoutMs);
     connect(&m_noDataTimer, &QTimer::timeout, this, &XDownloadTask::noDataTimeOut);
+    m_progressTimer.setInterval(ProgressMs);
+    connect(&m_progressTimer, &QTimer::timeout, this, &XDownloadTask::directProgress);
 }
 
 XDownloadTask::~XDownloadTask()
@@ -211,6 +248,8 @@ int XDownloadTask::stop()
 void XDownloadTask::setSpeedLimit(int bytesPerMs)
 {
     m_speedLimit = bytesPerMs;
+    if (m_direct)
+        m_direct->setSpeedLimit(bytesPerMs);
     if (m_stream)
         m_stream->setSpeedLimit(bytesPerMs);
 }
@@ -295,6 +334,15 @@ void XDownloadTask::sendRequest(const QString& url)
     m_answer = Unchecked;
     m_wroteThisReply = false;
     m_stalled = false;
+    m_head = HttpAnswerHead();
+    m_requestUrl = address;
+
+    if (startDirect(address)) {
+        setStatus(DOWNLOADING);
+        setProgress(0);
+        m_noDataTimer.start();
+        return;
+    }
 
     NetworkAccessManager* manager = NetworkAccessManager::instance();
     manager->setVideoUrl(m_streamUrl);
@@ -329,25 +377,25 @@ void XDownloadTask::sendRequest(const QString& url)
 
 XDownloadTask::Answer XDownloadTask::checkAnswer()
 {
-    if (m_answer != Unchecked || !m_reply)
+    if (m_answer != Unchecked || (!m_reply && !m_direct))
         return m_answer;
-    const QVariant code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!code.isValid()) {
+    if (m_reply)
+        m_head = headOf(*m_reply);
+    const int status = m_head.status();
+    if (status == 0) {
         // Only HTTP answers are ever taken.
         m_answer = Refused;
         return m_answer;
     }
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    m_lengthKnown = length.isValid();
-    const int status = code.toInt();
-    if (status >= 300 && status < 400
-        && !m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl().isEmpty()) {
+    const qint64 length = m_head.contentLength();
+    m_lengthKnown = length >= 0;
+    if (status >= 300 && status < 400 && !m_head.field("Location").isEmpty()) {
         m_answer = Redirect;
     } else if (status == 200) {
         // The server ignored the range: its body is the whole stream.
         m_resumeOffset = 0;
         m_overlapChecked = true;
-        m_expectedEnd = m_lengthKnown ? length.toLongLong() : -1;
+        m_expectedEnd = length;
         m_answer = Body;
     } else if (status == 206) {
         m_answer = checkPartialAnswer();
@@ -358,7 +406,7 @@ XDownloadTask::Answer XDownloadTask::checkAnswer()
         m_answer = Refused;
     }
     if (m_answer == Refused || m_answer == Misfit)
-        qCDebug(lcDownload) << "refused answer" << status << m_reply->rawHeader("Content-Range") << m_streamUrl;
+        qCDebug(lcDownload) << "refused answer" << status << m_head.field("Content-Range") << m_streamUrl;
     return m_answer;
 }
 
@@ -367,11 +415,11 @@ XDownloadTask::Answer XDownloadTask::checkAnswer()
 // must agree with the Content-Length when there is one.
 XDownloadTask::Answer XDownloadTask::checkPartialAnswer()
 {
-    const ContentRange range = ContentRange::parse(m_reply->rawHeader("Content-Range"));
+    const ContentRange range = ContentRange::parse(m_head.field("Content-Range"));
     if (!range.isValid() || range.first() != m_resumeOffset)
         return Misfit;
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() != range.length())
+    const qint64 length = m_head.contentLength();
+    if (length >= 0 && length != range.length())
         return Misfit;
     m_lengthKnown = true;
     // A range that stops before the end leaves the rest for a resume.
@@ -394,7 +442,7 @@ bool XDownloadTask::firstByteFits()
 
 QString XDownloadTask::extensionFromContentType() const
 {
-    QString type = m_reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    QString type = QString::fromLatin1(m_head.field("Content-Type"));
     type = type.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
     const int slash = type.lastIndexOf(QLatin1Char('/'));
     if (slash <= 0)
@@ -412,6 +460,33 @@ bool XDownloadTask::openOutput()
 {
     if (m_file.isOpen())
         return true;
+    if (!nameOutput())
+        return false;
+    // Never O_APPEND: an append-mode file writes at its end whatever the
+    // position, so the re-fetched last byte would be doubled.
+    m_file.setFileName(fileName());
+    if (!m_file.open(QIODevice::ReadWrite)) {
+        setResult(-996);
+        if (!folderWritable(fileName()))
+            setFailReason(FOLDER_NOT_WRITABLE);
+        return false;
+    }
+    if (m_file.size() < m_resumeOffset || !m_file.resize(m_resumeOffset) || !m_file.seek(m_resumeOffset)) {
+        m_file.close();
+        setResult(-996);
+        return false;
+    }
+    m_blockSize = XPref_Task::instance()->cacheSize();
+    if (m_blockSize <= 0)
+        m_blockSize = 4096;
+    m_window = 0;
+    return true;
+}
+
+// Names the output file of the answer (a partial file keeps its name); false
+// with the result and its reason when there is no name.
+bool XDownloadTask::nameOutput()
+{
     if (m_expectedEnd > 0)
         setFileSize(m_expectedEnd);
 
@@ -437,24 +512,6 @@ bool XDownloadTask::openOutput()
             setFailReason(FOLDER_NOT_WRITABLE);
         return false;
     }
-    // Never O_APPEND: an append-mode file writes at its end whatever the
-    // position, so the re-fetched last byte would be doubled.
-    m_file.setFileName(fileName());
-    if (!m_file.open(QIODevice::ReadWrite)) {
-        setResult(-996);
-        if (!folderWritable(fileName()))
-            setFailReason(FOLDER_NOT_WRITABLE);
-        return false;
-    }
-    if (m_file.size() < m_resumeOffset || !m_file.resize(m_resumeOffset) || !m_file.seek(m_resumeOffset)) {
-        m_file.close();
-        setResult(-996);
-        return false;
-    }
-    m_blockSize = XPref_Task::instance()->cacheSize();
-    if (m_blockSize <= 0)
-        m_blockSize = 4096;
-    m_window = 0;
     return true;
 }
 
@@ -499,7 +556,7 @@ void XDownloadTask::downloadReadyRead()
     if (answer == Redirect)
         return; // finished() follows the target
     if (answer == Refused) {
-        failWith(-998, HTTP_STATUS, httpStatus(m_reply));
+        failWith(-998, HTTP_STATUS, m_head.status());
         return;
     }
     if (answer == Misfit || !firstByteFits()) {
@@ -507,7 +564,7 @@ void XDownloadTask::downloadReadyRead()
         return;
     }
     if (!m_file.isOpen() && answer == Body
-        && StreamTaskDriver::isStreamContentType(m_reply->header(QNetworkRequest::ContentTypeHeader).toString())) {
+        && StreamTaskDriver::isStreamContentType(QString::fromLatin1(m_head.field("Content-Type")))) {
         // A manifest at an address that does not say so.
         const QString manifest = m_streamUrl;
         releaseReply();
@@ -645,6 +702,15 @@ void XDownloadTask::resumeAfterShortEnd()
 // transfer is dropped and resumed like any short end.
 void XDownloadTask::noDataTimeOut()
 {
+    if (m_direct && status() != STOPPED) {
+        qCDebug(lcDownload) << "no data for" << m_noDataTimer.interval() << "ms" << m_streamUrl;
+        m_stalled = true;
+        HttpStreamReader::Outcome stalled;
+        stalled.end = HttpStreamReader::Broken;
+        stalled.wrote = m_direct->received() > 0;
+        directEnded(stalled);
+        return;
+    }
     if (!m_reply || status() == STOPPED)
         return;
     qCDebug(lcDownload) << "no data for" << m_noDataTimer.interval() << "ms" << m_streamUrl;
@@ -739,7 +805,7 @@ void XDownloadTask::finished()
 
     if (answer == Refused && !m_stalled) {
         setResult(-998);
-        setFailReason(HTTP_STATUS, httpStatus(m_reply));
+        setFailReason(HTTP_STATUS, m_head.status());
     } else if (answer == Body && result() >= 0 && m_reply->bytesAvailable() > 0) {
         // What is still waiting: the remainder below a block, or the whole
         // answer when it arrived at once.
@@ -756,7 +822,7 @@ void XDownloadTask::finished()
     // are kept.
     if (result() == 0 && netError != QNetworkReply::NoError && !m_wroteThisReply && !m_stalled) {
         setResult(-998);
-        setFailReason(answer == Refused ? HTTP_STATUS : CONNECTION_FAILED, httpStatus(m_reply));
+        setFailReason(answer == Refused ? HTTP_STATUS : CONNECTION_FAILED, m_head.status());
     }
 
     if (m_file.isOpen()) {
@@ -787,8 +853,8 @@ void XDownloadTask::finished()
 // and not for ever.
 void XDownloadTask::followRedirect()
 {
-    const QUrl target = m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-    switch (m_redirects.next(m_reply->url(), target)) {
+    const QUrl target = QUrl::fromEncoded(m_head.field("Location"));
+    switch (m_redirects.next(m_requestUrl, target)) {
     case RedirectPolicy::NotWeb:
         qCDebug(lcDownload) << "redirect refused" << m_redirects.target();
         failWith(-998, REDIRECT_REFUSED);
@@ -894,6 +960,7 @@ void XDownloadTask::thumbnailFinished()
 
 void XDownloadTask::releaseReply()
 {
+    releaseDirect();
     if (!m_reply)
         return;
     QNetworkReply* reply = m_reply;
@@ -925,4 +992,218 @@ void XDownloadTask::closeThumbFile()
         m_thumbFile.resize(0);
         m_thumbFile.close();
     }
+}
+
+// Starts the worker-thread transfer of a plain-HTTP stream, direct or
+// through an HTTP proxy, with what the network access manager would send;
+// false for anything it does not take (https, other proxies).
+bool XDownloadTask::startDirect(const QUrl& address)
+{
+    if (address.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+        return false;
+    NetworkAccessManager* manager = NetworkAccessManager::instance();
+    const QNetworkProxy proxy = proxyFor(manager, address);
+    HttpStreamReader::Request request;
+    request.url = address;
+    switch (proxy.type()) {
+    case QNetworkProxy::NoProxy:
+        request.connectHost = address.host();
+        request.connectPort = quint16(address.port(80));
+        break;
+    case QNetworkProxy::HttpProxy:
+    case QNetworkProxy::HttpCachingProxy:
+        request.connectHost = proxy.hostName();
+        request.connectPort = proxy.port();
+        request.viaProxy = true;
+        if (!proxy.user().isEmpty())
+            request.proxyAuthorization =
+                "Basic " + (proxy.user() + QLatin1Char(':') + proxy.password()).toUtf8().toBase64();
+        break;
+    default:
+        return false;
+    }
+    // The network layer's own user agent, as every stream request had it.
+    request.userAgent = "Mozilla/5.0";
+    request.cookie = cookieField(manager, address);
+    request.rangeFrom = m_rangeSent ? m_resumeOffset : -1;
+    request.speedLimit = m_speedLimit;
+
+    const int generation = ++m_directGeneration;
+    // Called on the worker thread only while this task holds the reader:
+    // releaseDirect() aborts it before the task can go.
+    auto notify = [this, generation] {
+        QMetaObject::invokeMethod(this, [this, generation] { directEvent(generation); }, Qt::QueuedConnection);
+    };
+    m_direct = HttpStreamReader::start(request, notify, m_lastDirect);
+    m_lastDirect.reset();
+    m_lastReceived = 0;
+    m_speed = 0;
+    m_progressClock.start();
+    m_progressTimer.start();
+    return true;
+}
+
+// The worker-thread transfer has news: its answer's head, or its end.
+void XDownloadTask::directEvent(int generation)
+{
+    if (generation != m_directGeneration || !m_direct)
+        return;
+    if (m_answer == Unchecked) {
+        HttpAnswerHead head;
+        if (!m_direct->head(&head))
+            return;
+        m_head = head;
+        m_noDataTimer.start();
+        directHead();
+        if (generation != m_directGeneration || !m_direct)
+            return;
+    }
+    HttpStreamReader::Outcome outcome;
+    if (m_direct->outcome(&outcome))
+        directEnded(outcome);
+}
+
+// Decides on the head of a worker-thread answer: follow, refuse, fetch again
+// without a range, or write its body into the named file.
+void XDownloadTask::directHead()
+{
+    storeCookies();
+    switch (checkAnswer()) {
+    case Redirect:
+        followRedirect();
+        return;
+    case Refused:
+        failWith(-998, HTTP_STATUS, m_head.status());
+        return;
+    case Misfit:
+        restartWithoutRange();
+        return;
+    case Unchecked:
+    case Body:
+        break;
+    }
+    if (StreamTaskDriver::isStreamContentType(QString::fromLatin1(m_head.field("Content-Type")))) {
+        // A manifest at an address that does not say so.
+        const QString manifest = m_streamUrl;
+        releaseReply();
+        m_streamUrl.clear();
+        startStream(manifest);
+        return;
+    }
+    if (!nameOutput()) {
+        failWith(result(), failReason());
+        return;
+    }
+    // A name is unique only while a file holds it: the file is made now, so
+    // that a download named next does not get the same name.
+    if (!QFileInfo::exists(fileName())) {
+        QFile made(fileName());
+        if (!made.open(QIODevice::ReadWrite)) {
+            failWith(-996, folderWritable(fileName()) ? NO_REASON : FOLDER_NOT_WRITABLE);
+            return;
+        }
+    }
+    // The body's first byte must be the partial file's last one.
+    m_direct->writeTo(fileName(), m_resumeOffset, m_overlapChecked ? -1 : int(uchar(m_overlapByte)));
+    m_overlapChecked = true;
+}
+
+// The end of a worker-thread answer, decided as for any answer: complete
+// only with exactly the announced length (or a clean end without one);
+// nothing written by an error before its first byte is a failure; any other
+// early end resumes.
+void XDownloadTask::directEnded(const HttpStreamReader::Outcome& outcome)
+{
+    m_noDataTimer.stop();
+    m_bytesDone = m_resumeOffset + m_direct->received();
+    m_wroteThisReply = outcome.wrote;
+    releaseDirect();
+    m_speed = 0;
+    switch (outcome.end) {
+    case HttpStreamReader::Misfit:
+        restartWithoutRange();
+        return;
+    case HttpStreamReader::FileFailed:
+        if (outcome.openFailed)
+            failWith(-996, folderWritable(fileName()) ? NO_REASON : FOLDER_NOT_WRITABLE);
+        else
+            failWith(-995, outcome.diskFull ? DISK_FULL : NO_REASON);
+        return;
+    case HttpStreamReader::Running:
+    case HttpStreamReader::Dropped:
+        return;
+    case HttpStreamReader::NoAnswer:
+    case HttpStreamReader::Malformed:
+        if (m_stalled)
+            resumeAfterShortEnd();
+        else
+            failWith(-998, CONNECTION_FAILED);
+        return;
+    case HttpStreamReader::Complete:
+    case HttpStreamReader::Broken:
+        break;
+    }
+    const bool complete = outcome.end == HttpStreamReader::Complete && outcome.wrote
+        && (m_expectedEnd < 0 || outcome.fileSize == m_expectedEnd);
+    if (complete) {
+        setFileSize(outcome.fileSize);
+        setProgress(100);
+        setResult(1);
+        setStatus(STOPPED);
+    } else if (outcome.end == HttpStreamReader::Broken && !outcome.wrote && !m_stalled) {
+        failWith(-998, CONNECTION_FAILED);
+    } else {
+        resumeAfterShortEnd();
+    }
+}
+
+// Reads the progress of the worker-thread transfer: the bytes written, the
+// speed since the last reading, and whether anything arrived at all.
+void XDownloadTask::directProgress()
+{
+    if (!m_direct)
+        return;
+    const qint64 received = m_direct->received();
+    const qint64 ms = m_progressClock.restart();
+    if (received != m_lastReceived)
+        m_noDataTimer.start();
+    if (ms > 0) {
+        m_speed = int((received - m_lastReceived) / ms);
+        // A limited transfer catches up after a short hold-up; what it shows
+        // is the limit it keeps.
+        if (m_speedLimit > 0)
+            m_speed = std::min(m_speed, m_speedLimit);
+    }
+    m_lastReceived = received;
+    m_bytesDone = m_resumeOffset + received;
+    if (m_answer != Body)
+        return;
+    if (m_expectedEnd > 0)
+        setProgress(int(m_bytesDone * 100 / m_expectedEnd));
+    else
+        setProgress(-1);
+}
+
+// Lets go of the worker-thread transfer: it is aborted (a finished one is
+// not touched by that) and kept only so that the next one waits for its end.
+void XDownloadTask::releaseDirect()
+{
+    if (!m_direct)
+        return;
+    m_direct->abort();
+    m_lastDirect = std::move(m_direct);
+    m_direct.reset();
+    ++m_directGeneration;
+    m_progressTimer.stop();
+}
+
+// Cookies the stream's answer sets go into the program's jar, as the network
+// layer does with its own answers.
+void XDownloadTask::storeCookies()
+{
+    QNetworkCookieJar* jar = static_cast<QNetworkAccessManager*>(NetworkAccessManager::instance())->cookieJar();
+    if (!jar)
+        return;
+    for (const QByteArray& value : m_head.fields("Set-Cookie"))
+        jar->setCookiesFromUrl(QNetworkCookie::parseCookies(value), m_requestUrl);
 }

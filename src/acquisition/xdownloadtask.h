@@ -1,6 +1,8 @@
 #ifndef XDOWNLOADTASK_H
 #define XDOWNLOADTASK_H
 
+#include "httpanswerhead.h"
+#include "httpstreamreader.h"
 #include "redirectpolicy.h"
 #include "xtask.h"
 
@@ -35,6 +37,12 @@ class StreamTaskDriver;
 // resumed like any short end. The task is finished only when the file holds
 // exactly the announced length, or, when no length was announced, when the
 // answer ended cleanly with data.
+//
+// A plain-HTTP stream (direct or through an HTTP proxy) is read and written
+// by an HttpStreamReader in a worker thread; the task looks at each answer's
+// head, names the file, reads the progress a few times a second and decides
+// at the answer's end. Other streams (https, other proxies) are read from
+// the program's network access manager on the GUI thread.
 class XDownloadTask : public XTask
 {
     Q_OBJECT
@@ -75,6 +83,8 @@ public:
     static constexpr int ReReadMs = 350;
     // Time without any received byte after which a transfer is given up.
     static constexpr int NoDataTimeoutMs = 60000;
+    // Interval at which the progress of a worker-thread transfer is read.
+    static constexpr int ProgressMs = 250;
 
 public slots:
     void urlCaptured(const QString& videoUrl);
@@ -92,6 +102,7 @@ private slots:
     void thumbnailError();
     void thumbnailFinished();
     void noDataTimeOut();
+    void directProgress();
 
 private:
     // What the status line of the stream answer allows.
@@ -107,6 +118,13 @@ private:
     void restartWithoutRange();
     void resumeAfterShortEnd();
     bool openOutput();
+    bool nameOutput();
+    bool startDirect(const QUrl& address);
+    void directEvent(int generation);
+    void directHead();
+    void directEnded(const HttpStreamReader::Outcome& outcome);
+    void releaseDirect();
+    void storeCookies();
     void failOnFileError(int code, const QFileDevice& file);
     QString extensionFromContentType() const;
     qint64 readToFile(qint64 n);
@@ -128,6 +146,16 @@ private:
     qint64 m_bytesDone = 0;
     QString m_thumbnailUrl;
     QPointer<QNetworkReply> m_reply;
+    // The worker-thread transfer of the current request, and the one before
+    // it (which the next one waits for before it writes).
+    std::shared_ptr<HttpStreamReader> m_direct;
+    std::shared_ptr<HttpStreamReader> m_lastDirect;
+    int m_directGeneration = 0;
+    QTimer m_progressTimer;
+    QElapsedTimer m_progressClock;
+    qint64 m_lastReceived = 0;
+    QUrl m_requestUrl;
+    HttpAnswerHead m_head;
     QPointer<QNetworkReply> m_thumbReply;
     QFile m_file;
     QFile m_thumbFile;

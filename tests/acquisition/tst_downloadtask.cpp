@@ -7,6 +7,8 @@
 #include "capturefixture.h"
 
 #include "contentrange.h"
+#include "httpstreamreader.h"
+#include "networkaccessmanager.h"
 #include "redirectpolicy.h"
 #include "taskregistry.h"
 #include "xdownloadtask.h"
@@ -23,6 +25,8 @@
 #include <QWebFrame>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QUrlQuery>
@@ -139,6 +143,7 @@ private slots:
     void resumesAfterBrokenTransfer_data();
     void resumesAfterBrokenTransfer();
     void redirectBeforeData();
+    void streamRequestCarriesTheJarsCookies();
     void contentRangeParsing_data();
     void contentRangeParsing();
     void redirectPolicy();
@@ -156,6 +161,7 @@ private slots:
     void partialFileResumesWithRange();
     void restartOfFinishedTaskMakesNewFile();
     void stopKeepsPartialFileAndStartResumes();
+    void speedLimitIsKept_data();
     void speedLimitIsKept();
     void removeFiles();
     void restartGoesBackToThePage();
@@ -250,6 +256,30 @@ void TestDownloadTask::redirectBeforeData()
     QCOMPARE(own.at(0).status, 302);
     QVERIFY(own.at(1).url.toString().contains(QLatin1String("moved=1")));
     QVERIFY(!own.at(1).hasHeader("Range"));
+}
+
+// The stream is asked for as the network layer would: with the cookies the
+// program's jar holds for it and the same user agent; cookies the answer
+// sets go into the jar.
+void TestDownloadTask::streamRequestCarriesTheJarsCookies()
+{
+    QNetworkCookieJar* jar = static_cast<QNetworkAccessManager*>(NetworkAccessManager::instance())->cookieJar();
+    QVERIFY(jar);
+    const QUrl stream(v.streamUrl);
+    QNetworkCookie cookie("stream_session", "from-the-jar");
+    cookie.setPath(QStringLiteral("/"));
+    QVERIFY(jar->setCookiesFromUrl({cookie}, stream));
+
+    XDownloadTask* task = fx.makeTask(v.pageUrl);
+    const bool ended = runToEnd(task);
+    cookie.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(-1));
+    jar->setCookiesFromUrl({cookie}, stream);
+    QVERIFY(ended);
+    QCOMPARE(task->result(), 1);
+    const QList<DemoWebRequest> own = fx.downloadRequests(v);
+    QCOMPARE(own.size(), 1);
+    QVERIFY2(own.first().header("Cookie").contains("stream_session=from-the-jar"), own.first().header("Cookie").constData());
+    QCOMPARE(own.first().header("User-Agent"), QByteArray("Mozilla/5.0"));
 }
 
 void TestDownloadTask::contentRangeParsing_data()
@@ -647,16 +677,42 @@ void TestDownloadTask::stopKeepsPartialFileAndStartResumes()
     QVERIFY(runToEnd(task));
     QCOMPARE(task->result(), 1);
     QCOMPARE(CaptureFixture::fileSha256(task->fileName()), CaptureFixture::sha256(served));
-    QCOMPARE(fx.downloadRequests(v).last().header("Range"),
-             QByteArray("bytes=") + QByteArray::number(kept - 1) + '-');
+    // The resume starts at the file's last byte; a write under way when the
+    // transfer was stopped may have added to it.
+    const QByteArray range = fx.downloadRequests(v).last().header("Range");
+    QVERIFY2(range.startsWith("bytes=") && range.endsWith('-'), range.constData());
+    QVERIFY2(range.mid(6).chopped(1).toLongLong() >= kept - 1, range.constData());
+}
+
+// The limit is kept by one task, and by two that share it at once: each
+// takes at least as long as its share allows (slower is always possible on
+// a busy machine, faster never), and each file is the stream.
+void TestDownloadTask::speedLimitIsKept_data()
+{
+    QTest::addColumn<int>("tasks");
+    QTest::newRow("one task") << 1;
+    QTest::newRow("two tasks sharing it") << 2;
 }
 
 void TestDownloadTask::speedLimitIsKept()
 {
-    const int limit = 60; // bytes per millisecond
+    QFETCH(int, tasks);
+    const int limit = 120 / tasks; // bytes per millisecond, each task's share
+    QList<XDownloadTask*> others;
+    for (int i = 1; i < tasks; ++i) {
+        others << fx.makeTask(v.pageUrl);
+        others.last()->setSpeedLimit(limit);
+        QCOMPARE(others.last()->start(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(others.last()->status(), XTask::DOWNLOADING, TaskTimeoutMs);
+    }
     XDownloadTask* task = fx.makeTask(v.pageUrl);
     task->setSpeedLimit(limit);
     QCOMPARE(task->speedLimit(), limit);
+    QElapsedTimer downloading;
+    connect(task, &XTask::statusChanged, task, [&](XTask*, XTask::TASK_STATUS, XTask::TASK_STATUS now) {
+        if (now == XTask::DOWNLOADING && !downloading.isValid())
+            downloading.start();
+    });
 
     int highest = 0;
     int samples = 0;
@@ -669,11 +725,20 @@ void TestDownloadTask::speedLimitIsKept()
     });
     probe.start(20);
     QVERIFY(runToEnd(task));
+    const qint64 tookMs = downloading.elapsed();
     probe.stop();
     QCOMPARE(task->result(), 1);
     QCOMPARE(CaptureFixture::fileSha256(task->fileName()), CaptureFixture::sha256(served));
     QVERIFY(samples > 0);
     QVERIFY2(highest <= limit, qPrintable(QString::number(highest)));
+    // At most the burst of a lull ahead of the limit.
+    const qint64 leastMs = (served.size() - qint64(limit) * HttpStreamReader::BurstMs) / limit;
+    QVERIFY2(tookMs >= leastMs, qPrintable(QStringLiteral("%1 ms < %2 ms").arg(tookMs).arg(leastMs)));
+    for (XDownloadTask* other : others) {
+        QTRY_COMPARE_WITH_TIMEOUT(other->status(), XTask::STOPPED, TaskTimeoutMs);
+        QCOMPARE(other->result(), 1);
+        QCOMPARE(CaptureFixture::fileSha256(other->fileName()), CaptureFixture::sha256(served));
+    }
 }
 
 void TestDownloadTask::removeFiles()
