@@ -15,6 +15,9 @@
 
 #include <wfpref.h>
 
+#include <ctime>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -63,6 +66,24 @@ qint64 procStatusKiB(const char* key)
 }
 
 // Resets the peak resident size (VmHWM) to the current one.
+// Processor time of the calling thread, or of the whole process, in
+// milliseconds.
+qint64 cpuMs(clockid_t which)
+{
+    timespec ts{};
+    clock_gettime(which, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Removes a downloaded file and lets the file system finish with it (its
+// blocks freed, the journal written) before the next timed run, so that
+// neither peer pays for what the other left behind.
+void removeAndSettle(const QString& path)
+{
+    QFile::remove(path);
+    ::sync();
+}
+
 bool resetPeakRss()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -229,7 +250,7 @@ public:
         const QString curlFile = m_workDir + QStringLiteral("/curl.bin");
         const auto curlRun = [&] {
             const CurlFigure figure = runCurl(m_web.port(), streamUrl, curlFile);
-            QFile::remove(curlFile);
+            removeAndSettle(curlFile);
             return figure;
         };
         for (int run = 0; run < runs; ++run) {
@@ -245,15 +266,23 @@ public:
             QElapsedTimer clock;
             qint64 elapsedNs = 0;
             bool peakReset = false;
+            qint64 guiCpuAtStart = 0;
+            qint64 guiCpuMs = 0;
+            qint64 allCpuAtStart = 0;
+            qint64 allCpuMs = 0;
             // From the request to the end, as the task reports them.
             QObject::connect(task, &XTask::statusChanged, task,
                              [&](XTask*, XTask::TASK_STATUS, XTask::TASK_STATUS now) {
                                  if (now == XTask::DOWNLOADING && !clock.isValid()) {
+                                     guiCpuAtStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+                                     allCpuAtStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
                                      idleKiB = procStatusKiB("VmRSS");
                                      peakReset = resetPeakRss();
                                      clock.start();
                                  } else if (now == XTask::STOPPED && clock.isValid()) {
                                      elapsedNs = clock.nsecsElapsed();
+                                     guiCpuMs = cpuMs(CLOCK_THREAD_CPUTIME_ID) - guiCpuAtStart;
+                                     allCpuMs = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - allCpuAtStart;
                                  }
                              });
             // The GUI thread's responsiveness during the transfer: the longest
@@ -281,8 +310,8 @@ public:
                   << task->result() << (ok ? ", bytes checked" : ", BYTES WRONG") << ", idle RSS " << idleKiB / 1024
                   << " MiB, peak " << peakKiB / 1024 << " MiB (+" << (peakKiB - idleKiB) / 1024 << " MiB"
                   << (peakReset ? "" : ", peak not reset: includes start-up") << "), longest GUI-thread gap "
-                  << guiGapMs << " ms" << Qt::endl;
-            QFile::remove(task->fileName());
+                  << guiGapMs << " ms, processor time " << allCpuMs << " ms (GUI thread " << guiCpuMs << " ms)" << Qt::endl;
+            removeAndSettle(task->fileName());
             // What the hidden page's own player fetched of the same stream
             // before the capture stopped it (it shares the network).
             qint64 playerBytes = 0;
@@ -363,7 +392,7 @@ public:
         bool ok = true;
         for (XDownloadTask* task : tasks) {
             ok = ok && task->result() == 1 && syntheticSlicesMatch(task->fileName(), size / count);
-            QFile::remove(task->fileName());
+            removeAndSettle(task->fileName());
         }
         const double rate = seconds > 0 ? (size / count) * count / seconds : 0;
         out() << "together " << mbps(rate) << " MB/s" << (ok ? ", bytes checked" : ", BYTES WRONG") << "; "
@@ -410,7 +439,7 @@ public:
             if (count > 1)
                 out() << "task " << i + 1 << ": " << rates.at(i) << " bytes/ms, " << 100.0 * rates.at(i) / share
                       << " % of its share" << Qt::endl;
-            QFile::remove(tasks.at(i)->fileName());
+            removeAndSettle(tasks.at(i)->fileName());
         }
         out() << "held " << total << " bytes/ms over " << elapsedMs / 1000 << " s: " << 100.0 * total / limit
               << " % of the limit (goal 90 % to 110 %)" << Qt::endl;
@@ -446,7 +475,7 @@ public:
             out() << video.value(QStringLiteral("site")).toString() << ": " << ms << " ms, status "
                   << XTask::statusText(task->status(), task->result()) << Qt::endl;
             waitFor([task] { return task->status() == XTask::STOPPED; }, 60000);
-            QFile::remove(task->fileName());
+            removeAndSettle(task->fileName());
         }
         std::sort(figures.begin(), figures.end());
         out() << "median " << figures.at(figures.size() / 2) << " ms, worst " << figures.last()
