@@ -404,11 +404,20 @@ void TaskRegistry::watch(XTask* task)
     connect(task, &XTask::dataChanged, this, &TaskRegistry::onTaskDataChanged);
     // A conversion that starts is in the file before its converter writes:
     // should the process die during the run, the next start finds the task
-    // and removes its temporary output.
+    // and removes its temporary output. Conversions that start together are
+    // written once, after the starts.
     if (task->type() == 1)
         connect(task, &XTask::statusChanged, this, [this](XTask*, XTask::TASK_STATUS, XTask::TASK_STATUS now) {
-            if (now == XTask::CONVERTING)
-                m_saver->saveIfNeeded();
+            if (now != XTask::CONVERTING || m_startSavePosted)
+                return;
+            m_startSavePosted = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_startSavePosted = false;
+                    m_saver->saveIfNeeded();
+                },
+                Qt::QueuedConnection);
         });
 }
 

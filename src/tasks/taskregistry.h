@@ -114,6 +114,7 @@ private:
     QMap<QString, XDownloadTask*> m_downloads;
     QMap<QString, XConvertTask*> m_conversions;
     AutoSaver* m_saver = nullptr;
+    bool m_startSavePosted = false;
     bool m_exitNoted = false;
 
     // Row index over both maps, rebuilt on demand after a change of the maps.
