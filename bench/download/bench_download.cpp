@@ -16,6 +16,7 @@
 #include <wfpref.h>
 
 #include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -65,7 +66,6 @@ qint64 procStatusKiB(const char* key)
     return -1;
 }
 
-// Resets the peak resident size (VmHWM) to the current one.
 // Processor time of the calling thread, or of the whole process, in
 // milliseconds.
 qint64 cpuMs(clockid_t which)
@@ -73,6 +73,15 @@ qint64 cpuMs(clockid_t which)
     timespec ts{};
     clock_gettime(which, &ts);
     return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Processor time of the children this process has waited for, in ms.
+qint64 childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
 
 // Removes a downloaded file and lets the file system finish with it (its
@@ -84,6 +93,7 @@ void removeAndSettle(const QString& path)
     ::sync();
 }
 
+// Resets the peak resident size (VmHWM) to the current one.
 bool resetPeakRss()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -171,17 +181,19 @@ struct CurlFigure
 {
     double bytesPerSecond = 0;
     qint64 bytes = 0;
+    qint64 cpuMs = 0;
 };
 
 CurlFigure runCurl(quint16 port, const QString& url, const QString& target)
 {
+    const qint64 cpuBefore = childrenCpuMs();
     QProcess curl;
     curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-x"),
                                         QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("-o"), target,
                                         QStringLiteral("-w"), QStringLiteral("%{speed_download} %{size_download}"), url});
     curl.waitForFinished(600000);
     const QList<QByteArray> parts = curl.readAllStandardOutput().trimmed().split(' ');
-    return CurlFigure{parts.value(0).toDouble(), parts.value(1).toLongLong()};
+    return CurlFigure{parts.value(0).toDouble(), parts.value(1).toLongLong(), childrenCpuMs() - cpuBefore};
 }
 
 // Compares a few slices of a synthetic download with the served bytes.
@@ -329,7 +341,7 @@ public:
             theirs << curl.bytesPerSecond;
             paired << (curl.bytesPerSecond > 0 ? rate / curl.bytesPerSecond : 0);
             out() << "curl   run " << run + 1 << (curlFirst ? " (first)" : "") << ": " << mbps(curl.bytesPerSecond)
-                  << " MB/s, " << curl.bytes << " bytes" << Qt::endl;
+                  << " MB/s, " << curl.bytes << " bytes, processor time " << curl.cpuMs << " ms" << Qt::endl;
         }
         // Each pair ran back to back, so its ratio suffers least from other
         // load on the machine.
