@@ -604,11 +604,6 @@ void XConvertTask::convertProgress()
     setProgress(nextProgress(progress(), m_job->currentTime(), m_sourceDuration));
 
     const int state = m_job->state();
-    // A run that is not paused keeps its converter going: a continue signal
-    // that crossed a pause of a converter still starting would leave it
-    // stopped for good. Continuing a running converter changes nothing.
-    if (state == xcVideoConvertTask::STATE_RUNNING && status() == CONVERTING)
-        m_job->resume();
     if (state < xcVideoConvertTask::STATE_STOPPED)
         return;
     if (status() != CONVERTING && status() != PAUSED)

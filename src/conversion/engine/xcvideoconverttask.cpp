@@ -159,15 +159,20 @@ void xcVideoConvertTask::run()
         return;
     }
 
+    std::unique_lock<std::mutex> pauseLock(m_pauseMutex);
     int s = m_state.load();
     switch (s) {
     case STATE_PAUSED:
+        // A pause that came before the child was there; a continue cannot
+        // slip in between the look at the state and the signal.
         m_runner->pause();
         break;
     case STATE_STOPPED:
+        pauseLock.unlock();
         m_runner->stop(STOP_CODE_NORMAL);
         return;
     case STATE_STOPPED_FORCED:
+        pauseLock.unlock();
         m_runner->stop(STOP_CODE_FORCED);
         return;
     case STATE_FINISHED:
@@ -208,6 +213,7 @@ void xcVideoConvertTask::pause()
 {
     if (!m_runner)
         return;
+    std::lock_guard<std::mutex> lock(m_pauseMutex);
     // Only a running job pauses: a run that has ended keeps its final state.
     int expected = STATE_RUNNING;
     if (m_state.compare_exchange_strong(expected, STATE_PAUSED) || expected == STATE_PAUSED)
@@ -218,6 +224,7 @@ void xcVideoConvertTask::resume()
 {
     if (!m_runner)
         return;
+    std::lock_guard<std::mutex> lock(m_pauseMutex);
     int expected = STATE_PAUSED;
     if (m_state.compare_exchange_strong(expected, STATE_RUNNING) || expected == STATE_RUNNING)
         m_runner->resume();
