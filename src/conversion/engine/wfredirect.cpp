@@ -424,7 +424,7 @@ void WfRedirect::writeToChild(const char *bytes, size_t length)
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void WfRedirect::stop(uint32_t exitCode)
+void WfRedirect::stop(uint32_t exitCode, bool askFirst)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -436,10 +436,12 @@ void WfRedirect::stop(uint32_t exitCode)
         m_stopRequested = true;
         m_exitCode = exitCode;
     }
-    // A paused child could not read the request.
-    signalGroup(SIGCONT);
-    writeToChild("q", 1);
-    if (waitForChildEnd(kQuitWaitMs)) {
+    if (askFirst) {
+        // A paused child could not read the request.
+        signalGroup(SIGCONT);
+        writeToChild("q", 1);
+    }
+    if (askFirst && waitForChildEnd(kQuitWaitMs)) {
         xcTrace(L"only send q to trakon\n");
     } else {
         xcTrace(L"TerminateProcess trakon\n");

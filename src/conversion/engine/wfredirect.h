@@ -51,8 +51,10 @@ public:
     bool startChild(const std::wstring &commandLine, bool showWindow);
     // Asks the child to quit ("q" on its standard input), kills its process
     // group when it has not ended 2000 ms later, and records exitCode as the
-    // code of the run. Nothing when no child runs.
-    void stop(uint32_t exitCode);
+    // code of the run. Nothing when no child runs. Without askFirst the group
+    // is killed at once: for a run whose output is thrown away, a child that
+    // finishes its file first only keeps the caller waiting.
+    void stop(uint32_t exitCode, bool askFirst = true);
     // SIGSTOP / SIGCONT to the child's process group.
     void pause();
     void resume();

@@ -173,7 +173,7 @@ void xcVideoConvertTask::run()
         return;
     case STATE_STOPPED_FORCED:
         pauseLock.unlock();
-        m_runner->stop(STOP_CODE_FORCED);
+        m_runner->stop(STOP_CODE_FORCED, false);
         return;
     case STATE_FINISHED:
     case STATE_FAILED:
@@ -241,7 +241,9 @@ void xcVideoConvertTask::stop(bool forced)
         if (m_state.compare_exchange_weak(current, wanted))
             break;
     }
-    m_runner->stop(forced ? STOP_CODE_FORCED : STOP_CODE_NORMAL);
+    // A forced stop throws the output away: the converter is not asked to
+    // finish it first.
+    m_runner->stop(forced ? STOP_CODE_FORCED : STOP_CODE_NORMAL, !forced);
 }
 
 bool xcVideoConvertTask::setPriority(int priorityClass)

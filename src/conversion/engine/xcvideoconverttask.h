@@ -70,6 +70,8 @@ public:
     void start();
     void pause();
     void resume();
+    // Ends the run. A forced stop kills the converter at once and removes its
+    // output; otherwise the converter is asked to finish its file.
     void stop(bool forced);
     // Passes a priority class (WfRedirect::PRIORITY_CLASS) to the runner;
     // false when there is no runner.

@@ -57,6 +57,7 @@ private slots:
     void splitsCommandLines();
     void childEndsWithItsCode();
     void deliversEveryLine();
+    void stopWithQuit_data();
     void stopWithQuit();
     void stopKillsChildIgnoringQuit();
     void childKilledBySignal();
@@ -229,8 +230,19 @@ void TestRedirect::deliversEveryLine()
     QCOMPARE(q(data.lastLine()), QStringLiteral("done size=99kB"));
 }
 
+void TestRedirect::stopWithQuit_data()
+{
+    QTest::addColumn<bool>("askFirst");
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("asked to quit") << true << "got q";
+    // A run whose output is thrown away: killed without being asked.
+    QTest::newRow("killed at once") << false << "started";
+}
+
 void TestRedirect::stopWithQuit()
 {
+    QFETCH(bool, askFirst);
+    QFETCH(QString, lastLine);
     // Reads one byte from its input and reports it: the quit request.
     const QString s = script("quits.sh", "echo started\nc=$(dd bs=1 count=1 2>/dev/null)\necho \"got $c\"\nexit 0");
     xcTaskData data;
@@ -238,9 +250,9 @@ void TestRedirect::stopWithQuit()
     QVERIFY(runner.startChild(("/bin/sh " + s).toStdWString(), false));
     QTRY_COMPARE_WITH_TIMEOUT(q(data.lastLine()), QStringLiteral("started"), 10000);
     const qint64 pid = runner.processId();
-    runner.stop(2);
+    runner.stop(2, askFirst);
     QTRY_COMPARE_WITH_TIMEOUT(data.lastExitCode(), qint64(2), 5000);
-    QCOMPARE(q(data.lastLine()), QStringLiteral("got q"));
+    QCOMPARE(q(data.lastLine()), lastLine);
     QVERIFY(!runner.isRunning());
     QCOMPARE(procState(pid), QString());
 }
