@@ -3,8 +3,11 @@
 // new-download dialog opens pre-filled and is accepted, and the task runs
 // through the scheduler until all work has ended. Used by scripts/demo.
 //
-//   tavrio-demo-driver --proxy-port <port> --out <folder> [--preset <id>]
+//   tavrio-demo-driver [--proxy-port <port>] --out <folder> [--preset <id>]
 //                      [--timeout <seconds>] <page address>
+//
+// With --proxy-port every request goes through the HTTP proxy on that port
+// of 127.0.0.1 (the demo web); without it the program connects directly.
 //
 // Prints "output: <file>" and "size: <bytes>" for the finished task's file
 // and exits with 0; exits with 1 when the task fails, 2 on a usage error or
@@ -63,16 +66,16 @@ bool parse(int argc, char** argv, Options* options)
         else
             options->url = QString::fromLocal8Bit(arg);
     }
-    return options->port > 0 && options->port < 65536 && !options->out.isEmpty()
+    return options->port >= 0 && options->port < 65536 && !options->out.isEmpty()
         && !options->url.isEmpty() && options->timeoutSeconds > 0;
 }
 
-// Points the program at the demo web and names the output folder, preset
-// and start mode of new tasks.
+// Points the program at the demo web (or at no proxy) and names the output
+// folder, preset and start mode of new tasks.
 void preparePreferences(const Options& options)
 {
     XPref_Network* network = XPref_Network::instance();
-    network->setProxyType(QStringLiteral("http"));
+    network->setProxyType(options.port > 0 ? QStringLiteral("http") : QString());
     network->setProxyHost(QStringLiteral("127.0.0.1"));
     network->setProxyPort(QString::number(options.port));
     network->save();
@@ -141,7 +144,7 @@ int main(int argc, char** argv)
     Options options;
     QTextStream err(stderr);
     if (!parse(argc, argv, &options)) {
-        err << "usage: tavrio-demo-driver --proxy-port <port> --out <folder> [--preset <id>] "
+        err << "usage: tavrio-demo-driver [--proxy-port <port>] --out <folder> [--preset <id>] "
                "[--timeout <seconds>] <page address>\n";
         return 2;
     }
