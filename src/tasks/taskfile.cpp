@@ -321,7 +321,8 @@ bool parseRecord(Lines& lines, TaskFile::Record* r)
     if (!lines.value("visible", &v, &n) || !decodeFlag(v, n, &r->visible))
         return false;
     // Files written before "progress" and "resume" existed end here; a
-    // segmented download's "streamState" comes last.
+    // failed task's "failReason" and a segmented download's "streamState"
+    // come last.
     if (lines.peekKey("progress")) {
         if (!lines.value("progress", &v, &n) || !decodeInteger(v, n, -1, 100, &number))
             return false;
@@ -331,6 +332,10 @@ bool parseRecord(Lines& lines, TaskFile::Record* r)
             return false;
         r->resume = resume ? 1 : 0;
         if (lines.peekKey("paused") && (!lines.value("paused", &v, &n) || !decodeFlag(v, n, &r->paused)))
+            return false;
+    }
+    if (lines.peekKey("failReason")) {
+        if (!lines.value("failReason", &v, &n) || !decodeValue(v, n, &r->failReason))
             return false;
     }
     if (lines.peekKey("streamState")) {
@@ -348,7 +353,7 @@ bool TaskFile::Record::operator==(const Record& o) const
         && savePath == o.savePath && tempSavePath == o.tempSavePath && profileId == o.profileId
         && fileName == o.fileName && thumbFileName == o.thumbFileName && fileSize == o.fileSize
         && duration == o.duration && result == o.result && visible == o.visible && progress == o.progress
-        && resume == o.resume && paused == o.paused && streamState == o.streamState;
+        && resume == o.resume && paused == o.paused && failReason == o.failReason && streamState == o.streamState;
 }
 
 TaskFile::Record TaskFile::recordOf(const XTask* task)
@@ -371,6 +376,8 @@ TaskFile::Record TaskFile::recordOf(const XTask* task)
     r.progress = qBound(-1, task->progress(), 100);
     r.resume = task->resumeWanted() ? 1 : 0;
     r.paused = task->pausedWanted();
+    if (task->result() < 0)
+        r.failReason = task->failReasonText();
     r.streamState = task->streamState();
     return r;
 }
@@ -424,6 +431,11 @@ QByteArray TaskFile::format(const QString& kind, const QList<Record>& records)
             out += r.resume > 0 ? "resume=true\n" : "resume=false\n";
             if (r.paused)
                 out += "paused=true\n";
+        }
+        if (!r.failReason.isEmpty()) {
+            out += "failReason=";
+            appendValue(out, r.failReason);
+            out += '\n';
         }
         if (!r.streamState.isEmpty()) {
             out += "streamState=";
@@ -493,6 +505,7 @@ QList<TaskFile::Record> TaskFile::readWithSettings(const QString& path, const QS
         if (ini.contains(QStringLiteral("resume")))
             r.resume = ini.value(QStringLiteral("resume")).toBool() ? 1 : 0;
         r.paused = ini.value(QStringLiteral("paused"), false).toBool();
+        r.failReason = ini.value(QStringLiteral("failReason")).toString();
         r.streamState = ini.value(QStringLiteral("streamState")).toString();
         ini.endGroup();
         records.append(r);

@@ -45,6 +45,9 @@ public:
         // Optional "paused": written only for a task that was paused, which
         // comes back paused instead of stopped.
         bool paused = false;
+        // Optional "failReason": the reason of a failed task in the words
+        // shown when the file was written; written only when there is one.
+        QString failReason;
         // Optional: written only when not empty, so other tasks' groups stay
         // as they were.
         QString streamState;

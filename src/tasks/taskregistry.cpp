@@ -45,6 +45,8 @@ void applyRecord(XTask* task, const TaskFile::Record& r)
     task->setStreamState(r.streamState);
     task->setDuration(r.duration);
     task->setResult(r.result);
+    if (r.result < 0)
+        task->setStoredFailReason(r.failReason);
     task->setVisible(r.visible);
     // The per cent a stopped task had reached; an outcome starts afresh.
     if (r.result == 0)

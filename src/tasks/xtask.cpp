@@ -149,6 +149,7 @@ void XTask::setResult(int result)
     if (m_result == result)
         return;
     m_result = result;
+    m_storedFailReason.clear();
     emit dataChanged(this, RESULT_CHANGED);
 }
 
@@ -158,6 +159,7 @@ void XTask::setFailReason(FAIL_REASON reason, int httpStatus)
         httpStatus = 0;
     if (m_failReason == reason && m_failStatus == httpStatus)
         return;
+    m_storedFailReason.clear();
     m_failReason = reason;
     m_failStatus = httpStatus;
     emit dataChanged(this, RESULT_CHANGED);
@@ -165,6 +167,8 @@ void XTask::setFailReason(FAIL_REASON reason, int httpStatus)
 
 QString XTask::failReasonText() const
 {
+    if (m_failReason == NO_REASON)
+        return m_storedFailReason;
     const QString folder = m_tempSavePath.isEmpty() ? m_savePath : m_tempSavePath;
     return failReasonText(m_failReason, m_failStatus, QDir::toNativeSeparators(folder));
 }

@@ -112,6 +112,10 @@ public:
     // FOLDER_NOT_WRITABLE; empty without a reason. Task kinds that know
     // their own causes (a conversion) say them instead.
     virtual QString failReasonText() const;
+    // The reason a failed task had when the task file was written, shown
+    // after a restart until the task runs again (a new result or reason
+    // replaces it).
+    void setStoredFailReason(const QString& text) { m_storedFailReason = text; }
     static QString failReasonText(FAIL_REASON reason, int httpStatus, const QString& folder = QString());
 
     // The id rule: "<seconds>_<counter of 5 or more digits>_<braced UUID>".
@@ -186,6 +190,7 @@ private:
     bool m_removed = false;
     FAIL_REASON m_failReason = NO_REASON;
     int m_failStatus = 0;
+    QString m_storedFailReason;
     QString m_streamState;
     bool m_resumeWanted = false;
     bool m_pausedWanted = false;

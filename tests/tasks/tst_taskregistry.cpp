@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -134,6 +135,7 @@ private slots:
     void otherLayoutsAreReadBySettings();
     void roundTripOfEveryField();
     void resumeRecordsWhatRanAtExit();
+    void failReasonsSurviveARestart();
     void oldFilesResumeEveryUnfinishedTask();
     void staleGroupsAreIgnored();
     void groupWithoutIdEndsTheFile();
@@ -213,10 +215,12 @@ void TestTaskRegistry::canonicalTextReadsAsSettingsDo()
     record.result = INT_MIN;
     record.visible = true;
     // The optional keys: a stopped task's per cent and whether it ran at
-    // exit, and a segmented download's state, written for one task only.
+    // exit, a failed task's reason and a segmented download's state,
+    // written for one task only.
     TaskFile::Record second = record;
     second.progress = 55;
     second.resume = 1;
+    second.failReason = text;
     second.streamState = text;
     record.progress = -1;
     record.resume = 0;
@@ -378,6 +382,46 @@ void TestTaskRegistry::resumeRecordsWhatRanAtExit()
         const XTask* task = restoredModel.taskAt(row);
         QCOMPARE(task->status(), task->title() == QLatin1String("paused") ? XTask::PAUSED : XTask::STOPPED);
     }
+}
+
+// A failed task shows its reason after a restart until it runs again.
+void TestTaskRegistry::failReasonsSurviveARestart()
+{
+    QMap<QString, QString> reasons;
+    {
+        TaskRegistry registry(configDir());
+        XTaskModel model(&registry, nullptr);
+        XTask* download = model.createTask(PageA + QStringLiteral("gone"), 0);
+        download->setTitle(QStringLiteral("gone"));
+        download->setResult(-998);
+        download->setFailReason(XTask::HTTP_STATUS, 404);
+        XTask* conversion = model.createTask(m_dir->filePath("in.avi"), 1);
+        conversion->setTitle(QStringLiteral("full"));
+        conversion->setResult(-1);
+        conversion->setFailReason(XTask::DISK_FULL);
+        XTask* finished = model.createTask(PageA + QStringLiteral("done"), 0);
+        finished->setTitle(QStringLiteral("done"));
+        finished->setResult(1);
+        for (XTask* task : {download, conversion, finished})
+            reasons.insert(task->title(), task->failReasonText());
+        QVERIFY(reasons.value(QStringLiteral("gone")).contains(QLatin1String("404")));
+        QVERIFY(!reasons.value(QStringLiteral("full")).isEmpty());
+        QCOMPARE(reasons.value(QStringLiteral("done")), QString());
+    }
+    TaskRegistry restored(configDir());
+    XTaskModel model(&restored, nullptr);
+    QCOMPARE(model.rowCount(), 3);
+    QMap<QString, XTask*> tasks;
+    for (int row = 0; row < model.rowCount(); ++row)
+        tasks.insert(model.taskAt(row)->title(), model.taskAt(row));
+    for (auto it = reasons.cbegin(); it != reasons.cend(); ++it)
+        QCOMPARE(tasks.value(it.key())->failReasonText(), it.value());
+    QVERIFY(!restored.isSavePending());
+    // A new run's outcome or reason replaces the old reason.
+    tasks.value(QStringLiteral("gone"))->setResult(0);
+    QCOMPARE(tasks.value(QStringLiteral("gone"))->failReasonText(), QString());
+    tasks.value(QStringLiteral("full"))->setFailReason(XTask::FOLDER_NOT_WRITABLE);
+    QVERIFY(tasks.value(QStringLiteral("full"))->failReasonText() != reasons.value(QStringLiteral("full")));
 }
 
 void TestTaskRegistry::oldFilesResumeEveryUnfinishedTask()
