@@ -874,9 +874,8 @@ void TestDownConvertWidget::downloadsEndToEndInBothViews()
     QTRY_COMPARE(thumb->label(QStringLiteral("statusLabel"))->text(), QStringLiteral("Finished"));
     QVERIFY(!thumb->isProgressShown());
     QCOMPARE(thumb->label(QStringLiteral("durationLabel"))->text(), formatDuration(video.duration));
-    QVERIFY(thumb->label(QStringLiteral("imageLabel"))->pixmap());
-    QVERIFY(!thumb->label(QStringLiteral("imageLabel"))->pixmap()->isNull());
-    QVERIFY(!thumb->label(QStringLiteral("playLabel"))->pixmap()->isNull());
+    QVERIFY(!thumb->label(QStringLiteral("imageLabel"))->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(!thumb->label(QStringLiteral("playLabel"))->pixmap(Qt::ReturnByValue).isNull());
 
     m_widget->setListView(true);
     status = statusDelegate()->editorOf(key);

@@ -280,8 +280,9 @@ void TestEditors::closedEditorsServeTheNextRow()
     auto* thumb = qobject_cast<XThumbnailEditor*>(
         thumbnails.createEditor(&parent, QStyleOptionViewItem(), cell(first, XTaskModel::ThumbnailViewColumn)));
     QCOMPARE(thumb->label(QStringLiteral("titleLabel"))->text(), QStringLiteral("First"));
-    QCOMPARE(thumb->label(QStringLiteral("imageLabel"))->pixmap()->toImage().pixelColor(60, 45), QColor(200, 40, 40));
-    QVERIFY(!thumb->label(QStringLiteral("playLabel"))->pixmap()->isNull());
+    QCOMPARE(thumb->label(QStringLiteral("imageLabel"))->pixmap(Qt::ReturnByValue).toImage().pixelColor(60, 45),
+             QColor(200, 40, 40));
+    QVERIFY(!thumb->label(QStringLiteral("playLabel"))->pixmap(Qt::ReturnByValue).isNull());
     thumbnails.destroyEditor(thumb, cell(first, XTaskModel::ThumbnailViewColumn));
     QVERIFY(!thumbnails.editorOf(keyOf(first)));
     QCOMPARE(thumbnails.createEditor(&parent, QStyleOptionViewItem(), cell(second, XTaskModel::ThumbnailViewColumn)),
@@ -291,8 +292,7 @@ void TestEditors::closedEditorsServeTheNextRow()
     QCOMPARE(thumb->label(QStringLiteral("titleLabel"))->text(), QStringLiteral("Second"));
     QCOMPARE(thumb->label(QStringLiteral("statusLabel"))->text(), QStringLiteral("Network error!"));
     for (const char* name : { "imageLabel", "playLabel" }) {
-        const QPixmap* shown = thumb->label(QLatin1String(name))->pixmap();
-        QVERIFY2(!shown || shown->isNull(), name);
+        QVERIFY2(thumb->label(QLatin1String(name))->pixmap(Qt::ReturnByValue).isNull(), name);
     }
 }
 
@@ -401,11 +401,11 @@ void TestEditors::thumbnailEditorShowsTheTask()
     QCOMPARE(editor->label(QStringLiteral("fileSizeContentLabel"))->text(), formatSize(2048));
     QCOMPARE(editor->label(QStringLiteral("statusLabel"))->text(), QStringLiteral("Finished"));
     QVERIFY(!editor->isProgressShown());
-    QCOMPARE(editor->label(QStringLiteral("imageLabel"))->pixmap()->toImage().pixelColor(60, 45),
+    QCOMPARE(editor->label(QStringLiteral("imageLabel"))->pixmap(Qt::ReturnByValue).toImage().pixelColor(60, 45),
              QColor(200, 40, 40));
-    QVERIFY(!editor->label(QStringLiteral("playLabel"))->pixmap()->isNull());
-    QVERIFY(!editor->label(QStringLiteral("iconLabel"))->pixmap()->isNull());
-    QVERIFY(!editor->label(QStringLiteral("srcIconLabel"))->pixmap()->isNull());
+    QVERIFY(!editor->label(QStringLiteral("playLabel"))->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(!editor->label(QStringLiteral("iconLabel"))->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(!editor->label(QStringLiteral("srcIconLabel"))->pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(editor->label(QStringLiteral("profileHeadLabel"))->isHidden(), isDownloadEdition());
     QCOMPARE(editor->label(QStringLiteral("profileContentLabel"))->isHidden(), isDownloadEdition());
 
@@ -416,9 +416,8 @@ void TestEditors::thumbnailEditorShowsTheTask()
     // Without a thumbnail file the skin's stand-in is shown; no play mark.
     const QImage standIn(WfSkin::fileInfo(QStringLiteral("thumbnon.png")).absoluteFilePath());
     QVERIFY(!standIn.isNull());
-    QVERIFY(!other->label(QStringLiteral("imageLabel"))->pixmap()->isNull());
-    QVERIFY(!other->label(QStringLiteral("playLabel"))->pixmap()
-            || other->label(QStringLiteral("playLabel"))->pixmap()->isNull());
+    QVERIFY(!other->label(QStringLiteral("imageLabel"))->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(other->label(QStringLiteral("playLabel"))->pixmap(Qt::ReturnByValue).isNull());
 
     // The editor follows its task when the rows are sorted.
     m_proxy->sort(XTaskModel::TitleColumn, Qt::DescendingOrder);
