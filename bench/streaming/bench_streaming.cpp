@@ -125,10 +125,22 @@ int client(quint16 port, const QString& manifest, const QString& output)
         result = 1;
         QCoreApplication::exit(1);
     });
+    // This thread stands for the program's GUI thread, where the segments'
+    // replies are read and appended: the longest gap between the ticks of a
+    // 10 ms timer says how long the window would have stood still.
+    QTimer tick;
+    QElapsedTimer sinceTick;
+    qint64 longestGapMs = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (sinceTick.isValid())
+            longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
+        sinceTick.start();
+    });
+    tick.start(10);
     download.start(QUrl(manifest));
     QCoreApplication::exec();
     out() << "ms " << clock.elapsed() << " idle-kib " << idle << " peak-kib " << statusKiB("VmHWM:") << " fetched-ms "
-          << fetchedMs << Qt::endl;
+          << fetchedMs << " gap-ms " << longestGapMs << Qt::endl;
     return result;
 }
 
@@ -139,6 +151,7 @@ struct ClientRun
     qint64 idleKiB = 0;
     qint64 peakKiB = 0;
     qint64 fetchedMs = 0; // until every segment was in the growing files
+    qint64 gapMs = 0;     // the longest stall of the client's event loop
 };
 
 // Runs a client; with `killAtDone` > 0 it is killed (SIGKILL) once that
@@ -167,6 +180,7 @@ ClientRun runClient(quint16 port, const QString& manifest, const QString& output
                 r.idleKiB = words.value(3).toLongLong();
                 r.peakKiB = words.value(5).toLongLong();
                 r.fetchedMs = words.value(7).toLongLong();
+                r.gapMs = words.value(9).toLongLong();
             }
         }
     }
@@ -264,7 +278,7 @@ int drive(const QString& workDir, int runs)
         const QString joined = outDir + QStringLiteral("/tavrio%1.mp4").arg(i);
         ratios.append(double(t.ms) / double(f));
         out() << QStringLiteral("run %1: tavrio %2 ms (segments %9 ms, join %10 ms; %3 s of video, memory +%4 MiB "
-                                "above idle, peak %5 MiB), ffmpeg %6 ms (%7 s), ratio %8")
+                                "above idle, peak %5 MiB, longest event-loop gap %11 ms), ffmpeg %6 ms (%7 s), ratio %8")
                      .arg(i + 1)
                      .arg(t.ms)
                      .arg(probeSeconds(joined), 0, 'f', 1)
@@ -275,6 +289,7 @@ int drive(const QString& workDir, int runs)
                      .arg(double(t.ms) / double(f), 0, 'f', 2)
                      .arg(t.fetchedMs)
                      .arg(t.ms - t.fetchedMs)
+                     .arg(t.gapMs)
               << Qt::endl;
         QFile::remove(joined);
         QFile::remove(peer);
