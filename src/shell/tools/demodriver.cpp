@@ -36,6 +36,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -43,7 +44,7 @@ struct Options
 {
     QString url;
     QString out;
-    QString preset;
+    std::optional<QString> preset; // without --preset the dialog keeps its default
     int port = 0;
     int timeoutSeconds = 300;
 };
@@ -84,19 +85,19 @@ void preparePreferences(const Options& options)
     task->setSavePath(options.out);
     // The stored default is a preset; "do not convert" is chosen in the
     // dialog (driveDialogs).
-    if (!options.preset.isEmpty())
-        task->setProfileId(options.preset);
+    if (options.preset && !options.preset->isEmpty())
+        task->setProfileId(*options.preset);
     task->setStartedFlag(0);
     task->save();
 }
 
 // Drives the dialogs the window opens: the new-download dialog gets the
-// preset (an empty one is "do not convert") and is accepted; when the program
-// refuses the address the dialog stays open, so it is closed and `refused`
-// set. Any other dialog is closed at once, so nothing ever waits on one.
-void driveDialogs(QTimer* poll, const QString& preset, bool* refused)
+// preset when one was given (an empty one is "do not convert") and is
+// accepted; when the program refuses the address the dialog stays open, so
+// it is closed and `refused` set. Any other dialog is closed at once, so nothing ever waits on one.
+void driveDialogs(QTimer* poll, const Options& options, bool* refused)
 {
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, preset, refused] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, options, refused] {
         QWidget* modal = QApplication::activeModalWidget();
         auto* dialog = qobject_cast<QDialog*>(modal);
         if (!dialog)
@@ -107,8 +108,9 @@ void driveDialogs(QTimer* poll, const QString& preset, bool* refused)
             dialog->reject();
             return;
         }
-        if (auto* format = dialog->findChild<QComboBox*>(QStringLiteral("formatComboBox"))) {
-            const int index = format->findData(preset);
+        auto* format = dialog->findChild<QComboBox*>(QStringLiteral("formatComboBox"));
+        if (format && options.preset) {
+            const int index = format->findData(*options.preset);
             if (index >= 0)
                 format->setCurrentIndex(index);
         }
@@ -185,7 +187,7 @@ int main(int argc, char** argv)
 
     bool refused = false;
     QTimer poll;
-    driveDialogs(&poll, options.preset, &refused);
+    driveDialogs(&poll, options, &refused);
 
     auto window = std::make_unique<MainWindow>();
     window->show(true);
