@@ -604,6 +604,13 @@ void XConvertTask::convertProgress()
     setProgress(nextProgress(progress(), m_job->currentTime(), m_sourceDuration));
 
     const int state = m_job->state();
+    // A run that is not paused keeps its converter going. Pause and continue
+    // reach the converter in the order of the state changes, but a stop
+    // signal that lands after the last continue by any other road would
+    // leave the task waiting for good; continuing a running converter
+    // changes nothing.
+    if (state == xcVideoConvertTask::STATE_RUNNING && status() == CONVERTING)
+        m_job->resume();
     if (state < xcVideoConvertTask::STATE_STOPPED)
         return;
     if (status() != CONVERTING && status() != PAUSED)
