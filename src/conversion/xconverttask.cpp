@@ -605,10 +605,10 @@ void XConvertTask::convertProgress()
 
     const int state = m_job->state();
     // A run that is not paused keeps its converter going. Pause and continue
-    // reach the converter in the order of the state changes, but a stop
-    // signal that lands after the last continue by any other road would
-    // leave the task waiting for good; continuing a running converter
-    // changes nothing.
+    // reach the converter's process group in the order of the state changes,
+    // but a process the converter creates while a stop and a continue cross
+    // it can be left with the stop alone, and the task would wait for good.
+    // Continuing a running converter changes nothing.
     if (state == xcVideoConvertTask::STATE_RUNNING && status() == CONVERTING)
         m_job->resume();
     if (state < xcVideoConvertTask::STATE_STOPPED)
