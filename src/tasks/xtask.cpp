@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUuid>
 
 XTask::XTask()
@@ -25,11 +24,46 @@ XTask::XTask(const QString& id)
         qWarning().noquote() << "XTask: the id" << id << "breaks the id rule; the task gets" << m_id;
 }
 
+namespace {
+
+// Consumes `min` to `max` characters of `kind` (ASCII digits, or hexadecimal
+// digits when `hex`) at `*pos`; false when there are fewer than `min`.
+bool skipRun(const QString& text, int* pos, int min, int max, bool hex)
+{
+    int n = 0;
+    while (n < max && *pos < text.size()) {
+        const ushort c = text.at(*pos).unicode();
+        const bool digit = c >= '0' && c <= '9';
+        const bool letter = hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+        if (!digit && !letter)
+            break;
+        ++*pos;
+        ++n;
+    }
+    return n >= min;
+}
+
+bool skipChar(const QString& text, int* pos, char c)
+{
+    if (*pos >= text.size() || text.at(*pos) != QLatin1Char(c))
+        return false;
+    ++*pos;
+    return true;
+}
+
+} // namespace
+
+// Read by hand: every restored task checks its id twice at start, and a
+// pattern match cost more than the rest of making the task.
 bool XTask::isValidId(const QString& id)
 {
-    static const QRegularExpression rule(QStringLiteral(
-        "\\A[0-9]{1,19}_[0-9]{5,10}_\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}\\z"));
-    return rule.match(id).hasMatch();
+    int pos = 0;
+    bool ok = skipRun(id, &pos, 1, 19, false) && skipChar(id, &pos, '_') && skipRun(id, &pos, 5, 10, false)
+        && skipChar(id, &pos, '_') && skipChar(id, &pos, '{') && skipRun(id, &pos, 8, 8, true);
+    for (int i = 0; ok && i < 3; ++i)
+        ok = skipChar(id, &pos, '-') && skipRun(id, &pos, 4, 4, true);
+    ok = ok && skipChar(id, &pos, '-') && skipRun(id, &pos, 12, 12, true) && skipChar(id, &pos, '}');
+    return ok && pos == id.size();
 }
 
 XTask::~XTask() = default;

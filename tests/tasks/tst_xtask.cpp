@@ -41,6 +41,8 @@ class TestXTask : public QObject
     Q_OBJECT
 private slots:
     void idRule();
+    void idRuleCases_data();
+    void idRuleCases();
     void settersAnnounceOnlyRealChanges();
     void addressIsSetOnce();
     void statusChangeSignalsInOrder();
@@ -78,6 +80,38 @@ void TestXTask::idRule()
     // An id is used in file names: one that breaks the rule is replaced.
     const RecordTask unsafe(QStringLiteral("../../1700000000_00007_{stored}"));
     QVERIFY(shape.match(unsafe.id()).hasMatch());
+}
+
+void TestXTask::idRuleCases_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("valid");
+    const QString uuid = QStringLiteral("{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0}");
+    QTest::newRow("stored") << "1700000000_00007_" + uuid << true;
+    QTest::newRow("one-digit time, ten-digit counter") << "1_0000000001_" + uuid << true;
+    QTest::newRow("19-digit time") << "1234567890123456789_00001_" + uuid << true;
+    QTest::newRow("upper-case hex") << QStringLiteral("1_00001_{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}") << true;
+    QTest::newRow("20-digit time") << "12345678901234567890_00001_" + uuid << false;
+    QTest::newRow("4-digit counter") << "1_0001_" + uuid << false;
+    QTest::newRow("11-digit counter") << "1_00000000001_" + uuid << false;
+    QTest::newRow("no time") << "_00001_" + uuid << false;
+    QTest::newRow("unbraced") << QStringLiteral("1_00001_0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0") << false;
+    QTest::newRow("short group") << QStringLiteral("1_00001_{0f1e2d3c-4b5a-697-8796-a5b4c3d2e1f0}") << false;
+    QTest::newRow("long last group") << QStringLiteral("1_00001_{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f00}") << false;
+    QTest::newRow("not hex") << QStringLiteral("1_00001_{0f1e2d3g-4b5a-6978-8796-a5b4c3d2e1f0}") << false;
+    QTest::newRow("trailing text") << "1_00001_" + uuid + "x" << false;
+    QTest::newRow("trailing line break") << "1_00001_" + uuid + "\n" << false;
+    QTest::newRow("path around it") << "../1_00001_" + uuid << false;
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661_00001_") + uuid << false;
+    QTest::newRow("full-width digits") << QString::fromUtf8("1_\uff10\uff10\uff10\uff10\uff11_") + uuid << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestXTask::idRuleCases()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, valid);
+    QCOMPARE(XTask::isValidId(id), valid);
 }
 
 void TestXTask::settersAnnounceOnlyRealChanges()
