@@ -604,13 +604,6 @@ void XConvertTask::convertProgress()
     setProgress(nextProgress(progress(), m_job->currentTime(), m_sourceDuration));
 
     const int state = m_job->state();
-    // A run that is not paused keeps its converter going. Pause and continue
-    // reach the converter's process group in the order of the state changes,
-    // but a process the converter creates while a stop and a continue cross
-    // it can be left with the stop alone, and the task would wait for good.
-    // Continuing a running converter changes nothing.
-    if (state == xcVideoConvertTask::STATE_RUNNING && status() == CONVERTING)
-        m_job->resume();
     if (state < xcVideoConvertTask::STATE_STOPPED)
         return;
     if (status() != CONVERTING && status() != PAUSED)

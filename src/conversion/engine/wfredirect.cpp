@@ -301,10 +301,25 @@ bool WfRedirect::waitForChildEnd(int waitMs)
 void WfRedirect::signalGroup(int sig)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (sig == SIGSTOP || sig == SIGCONT)
+        m_paused = sig == SIGSTOP;
     // Only while the child is not reaped: its id (and group id) cannot have
     // been given to another process yet.
     if (m_pid > 0 && !m_reaped)
         ::kill(-m_pid, sig);
+}
+
+void WfRedirect::keepRunning()
+{
+    // A process the child creates while a stop and a continue cross its
+    // group can be left with the stop alone, and the run would wait for
+    // good. Under the lock that pause and resume take, so a pause is never
+    // undone; continuing a running process changes nothing.
+    const auto now = Clock::now();
+    if (m_paused || m_pid <= 0 || m_reaped || now < m_nextContinue)
+        return;
+    m_nextContinue = now + std::chrono::seconds(1);
+    ::kill(-m_pid, SIGCONT);
 }
 
 void WfRedirect::waitForEndOrWake()
@@ -344,6 +359,7 @@ void WfRedirect::watcherLoop()
         } else {
             m_changed.wait_for(lock, std::chrono::milliseconds(10));
         }
+        keepRunning();
     }
     lock.unlock();
 

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -103,7 +104,12 @@ private:
     // passed); m_mutex is not held.
     void waitForEndOrWake();
     void wake();
+    // Sends sig to the child's process group; a stop or a continue also
+    // records whether the child is paused.
     void signalGroup(int sig);
+    // Continues a child that is not paused, at most once a second; m_mutex
+    // is held.
+    void keepRunning();
     void writeToChild(const char *bytes, size_t length);
     void closeFd(int &fd);
 
@@ -116,6 +122,8 @@ private:
     int m_waitStatus = 0;
     uint32_t m_exitCode = 0;
     bool m_stopEvent = false;
+    bool m_paused = false;          // the last stop or continue sent was a stop
+    std::chrono::steady_clock::time_point m_nextContinue;
     bool m_stopRequested = false;   // stop() took over the exit code
     bool m_ended = false;           // onEnded has been called
     bool m_stdoutDone = false;
