@@ -74,8 +74,12 @@ void TestMediaProbe::initTestCase()
     QFile noise(path("noise.avi"));
     QVERIFY(noise.open(QIODevice::WriteOnly));
     QByteArray bytes(64 * 1024, 0);
+    // The same bytes every run: some random runs hold what a reader takes for
+    // a stream (a frame header of compressed sound), and the test would fail
+    // now and then.
+    QRandomGenerator noiseSource(1);
     for (char &c : bytes)
-        c = static_cast<char>(QRandomGenerator::global()->generate() & 0xFF);
+        c = static_cast<char>(noiseSource.generate() & 0xFF);
     noise.write(bytes);
     noise.close();
 }
