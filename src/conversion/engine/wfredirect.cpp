@@ -205,6 +205,10 @@ bool WfRedirect::startChild(const std::wstring &commandLine, bool showWindow)
         m_stdinWrite = in[1];
         m_stdoutRead = out[0];
         m_stderrRead = err[0];
+        // A pause asked for before the child was there, under the lock that
+        // pause and resume take: a continue cannot slip in between.
+        if (m_paused)
+            ::kill(-pid, SIGSTOP);
     }
     {
         // The watcher learns the end the moment it comes, without polling.

@@ -56,7 +56,8 @@ public:
     // is killed at once: for a run whose output is thrown away, a child that
     // finishes its file first only keeps the caller waiting.
     void stop(uint32_t exitCode, bool askFirst = true);
-    // SIGSTOP / SIGCONT to the child's process group.
+    // SIGSTOP / SIGCONT to the child's process group. A pause asked for
+    // before the child has started is applied as it starts.
     void pause();
     void resume();
     // Stores the class and applies it (as a nice value) to a running child.

@@ -159,20 +159,14 @@ void xcVideoConvertTask::run()
         return;
     }
 
-    std::unique_lock<std::mutex> pauseLock(m_pauseMutex);
     int s = m_state.load();
     switch (s) {
     case STATE_PAUSED:
-        // A pause that came before the child was there; a continue cannot
-        // slip in between the look at the state and the signal.
-        m_runner->pause();
-        break;
+        break; // the runner has stopped the child as it started
     case STATE_STOPPED:
-        pauseLock.unlock();
         m_runner->stop(STOP_CODE_NORMAL);
         return;
     case STATE_STOPPED_FORCED:
-        pauseLock.unlock();
         m_runner->stop(STOP_CODE_FORCED, false);
         return;
     case STATE_FINISHED:
@@ -213,7 +207,6 @@ void xcVideoConvertTask::pause()
 {
     if (!m_runner)
         return;
-    std::lock_guard<std::mutex> lock(m_pauseMutex);
     // Only a running job pauses: a run that has ended keeps its final state.
     int expected = STATE_RUNNING;
     if (m_state.compare_exchange_strong(expected, STATE_PAUSED) || expected == STATE_PAUSED)
@@ -224,7 +217,6 @@ void xcVideoConvertTask::resume()
 {
     if (!m_runner)
         return;
-    std::lock_guard<std::mutex> lock(m_pauseMutex);
     int expected = STATE_PAUSED;
     if (m_state.compare_exchange_strong(expected, STATE_RUNNING) || expected == STATE_RUNNING)
         m_runner->resume();

@@ -114,9 +114,6 @@ private:
     xcTString m_outputName;
     xcTaskData *m_taskData = nullptr;
     std::atomic<int> m_state{STATE_IDLE};
-    // Held while a pause or continue is decided and signalled, so that the
-    // signals reach the converter in the order of the state changes.
-    std::mutex m_pauseMutex;
     std::unique_ptr<xcReDirect> m_runner;
     xcTString m_presetString;
     std::unique_ptr<PresetProfile> m_preset;

@@ -94,7 +94,8 @@ void preparePreferences(const Options& options)
 // Drives the dialogs the window opens: the new-download dialog gets the
 // preset when one was given (an empty one is "do not convert") and is
 // accepted; when the program refuses the address the dialog stays open, so
-// it is closed and `refused` set. Any other dialog is closed at once, so nothing ever waits on one.
+// it is closed and `refused` set. Any other dialog is closed at once, so
+// nothing ever waits on one.
 void driveDialogs(QTimer* poll, const Options& options, bool* refused)
 {
     QObject::connect(poll, &QTimer::timeout, poll, [poll, options, refused] {
