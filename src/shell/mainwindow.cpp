@@ -6,6 +6,7 @@
 #include "shelllogging.h"
 #include "sitecatalogue.h"
 #include "taskprogress.h"
+#include "taskregistry.h"
 #include "uistate.h"
 #include "xcreatetaskdialog.h"
 #include "xdownconvertwidget.h"
@@ -165,6 +166,10 @@ MainWindow::~MainWindow()
     // may report a folder edit when its field loses the focus: neither may
     // reach this window once it is going.
     cutConnections();
+    // What runs or waits now is started again at the next program start:
+    // noted before the stops below, which would otherwise count as the
+    // user's.
+    TaskRegistry::instance()->noteTasksAtExit();
     // The tasks end while the window is still whole; running downloads and
     // conversions stop here, not in the task list's destructor after this
     // window's members are gone.

@@ -8,6 +8,7 @@
 #include "mainwindow.h"
 #include "mediafixture.h"
 #include "taskinput.h"
+#include "taskregistry.h"
 #include "uistate.h"
 #include "wfapplication.h"
 #include "wflangitemmodel.h"
@@ -636,6 +637,8 @@ void TestMainWindow::exitStopsRunningDownloadAndConversion()
 
     QCOMPARE(scheduler->downloadingNum(), 0);
     QCOMPARE(scheduler->convertingNum(), 0);
+    // Both ran when the program ended: the next start takes them up again.
+    QCOMPARE(TaskRegistry::instance()->tasksToResume().size(), 2);
     for (const qint64 pid : converters)
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/%1").arg(pid)), 10000);
 }
