@@ -86,6 +86,9 @@ public:
     // Remembers which tasks run or wait now, for the next program start, and
     // keeps that record through the stops of the exit that follow.
     void noteTasksAtExit();
+    // Follows the running tasks again after an exit note: a task list that
+    // opens later in the same process (a new main window) begins anew.
+    void noteTasksFromNowOn() { m_exitNoted = false; }
     // The shown, unfinished, stopped tasks that were running or waiting when
     // the files were last written (all unfinished ones for files written
     // before that was recorded), in row order.

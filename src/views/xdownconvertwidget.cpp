@@ -132,6 +132,7 @@ XDownConvertWidget::XDownConvertWidget(QWidget* parent)
     // greets a user without any.
     if (model->countByFilter(XFilterProxyModel::All) > 0)
         setCurrentCategory(1);
+    model->registry()->noteTasksFromNowOn();
     if (XPref_General::instance()->autoTask() && !model->registry()->tasksToResume().isEmpty())
         QTimer::singleShot(1000, this, &XDownConvertWidget::resumeTasks);
 }
